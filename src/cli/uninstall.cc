@@ -1,0 +1,24 @@
+#include "cli/uninstall.h"
+
+#include "cli/claude.h"
+#include "platform/console.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace tallyra::cli {
+
+void run_uninstall() {
+  platform::write_stdout("\nTallyra Connector - remove\n\n");
+  bool removed = false;
+  if (auto claude = find_claude()) {
+    auto output = platform::run_command(*claude, {"mcp", "remove", "tallyra", "--scope", "user"});
+    removed = output && output->ok;
+  }
+  platform::write_stdout(
+      ok_line(removed ? "Removed from Claude Code." : "It was not registered with Claude Code."));
+  platform::write_stdout("  You can delete the folder " +
+                         platform::display_path(installed_exe_path().parent_path()) +
+                         " to remove the files.\n\n");
+}
+
+}  // namespace tallyra::cli

@@ -1,0 +1,70 @@
+#include "main/build_server.h"
+
+#include <utility>
+
+#include "main/builtin_tool_params.h"
+#include "tools/route.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kExportPdfDescription =
+    "Save a printable PDF of any document (invoice, quotation, order, delivery order, credit note, "
+    "payment, journal...) with the company letterhead, line items and totals, into the user's "
+    "Documents\\Tallyra Connector folder, and open it. Returns the file path.";
+constexpr const char* kListBuiltinReportsDescription =
+    "Tallyra's own built-in reports that can be run, with what each shows.";
+constexpr const char* kRunBuiltinReportDescription =
+    "Run one of Tallyra's own built-in reports (see list_builtin_reports), calculated by Tallyra "
+    "exactly as on screen, for a date range. Returns the report's rows.";
+constexpr const char* kDeleteRecordDescription =
+    "Permanently delete a record. This cannot be undone; prefer cancel_document for documents. "
+    "Only call after the user has explicitly confirmed deleting this exact record.";
+
+void merge_router(ToolRegistry& registry, const std::function<ToolRegistry()>& router) {
+  if (router) registry.merge(router());
+}
+
+void add_declared(ToolRegistry& registry, const RouteFn& route, Tool tool) {
+  if (!route) return;
+  registry.add_route(ToolRoute{std::move(tool), std::make_shared<const RouteFn>(route)});
+}
+
+}  // namespace
+
+ToolModules program_tool_modules() { return ToolModules{}; }
+
+ToolRegistry build_registry(const ToolModules& modules, bool allow_write, bool allow_delete) {
+  ToolRegistry registry;
+  merge_router(registry, modules.read_tools_router);
+  merge_router(registry, modules.record_read_router);
+
+  add_declared(registry, modules.export_pdf_route,
+               Tool{"export_pdf", kExportPdfDescription, input_schema_of<ExportParams>(),
+                    ToolAnnotations{false, false, true, false}});
+  add_declared(registry, modules.list_builtin_reports_route,
+               Tool{"list_builtin_reports", kListBuiltinReportsDescription, empty_input_schema(),
+                    read_only_annotations()});
+  add_declared(registry, modules.run_builtin_report_route,
+               Tool{"run_builtin_report", kRunBuiltinReportDescription,
+                    input_schema_of<ReportParams>(), read_only_annotations()});
+
+  if (allow_write) {
+    merge_router(registry, modules.writes_router);
+    merge_router(registry, modules.record_write_router);
+  }
+  if (allow_delete) {
+    add_declared(registry, modules.delete_record_route,
+                 Tool{"delete_record", kDeleteRecordDescription, input_schema_of<DeleteParams>(),
+                      ToolAnnotations{false, true, false, false}});
+  }
+  return registry;
+}
+
+std::unique_ptr<McpServer> build_server(ComWorker com_worker, bool allow_write, bool allow_delete,
+                                        const ToolModules& modules) {
+  return std::make_unique<McpServer>(std::move(com_worker),
+                                     build_registry(modules, allow_write, allow_delete));
+}
+
+}  // namespace tallyra

@@ -1,0 +1,100 @@
+#include "main/entry.h"
+
+#include <algorithm>
+
+#include "cli/uninstall.h"
+#include "main/log.h"
+#include "main/serve.h"
+#include "main/server_info.h"
+#include "platform/console.h"
+#include "platform/paths.h"
+#include "tallyr/env_value.h"
+#include "text/unicode.h"
+
+namespace tallyra {
+namespace {
+
+constexpr std::string_view kHelpText =
+    "Tallyra Connector 0.3.0\n\n"
+    "  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
+    "  doctor  check the setup\n"
+    "  uninstall  remove from Claude Code\n\n";
+
+bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
+  return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+// install and doctor come with the console setup; until then they say so and fail.
+bool run_install(bool /*allow_write*/, bool /*allow_delete*/) {
+  platform::write_stdout("The install command is not available in this build.\n");
+  return false;
+}
+
+bool run_doctor() {
+  platform::write_stdout("The doctor command is not available in this build.\n");
+  return false;
+}
+
+// Reads one line (or to the end of input) and ignores it and any failure.
+void wait_for_enter() {
+  char c = 0;
+  while (platform::read_stdin(&c, 1) == 1 && c != '\n') {
+  }
+}
+
+int double_click_setup() {
+  const bool installed = run_install(false, false);
+  platform::write_stdout("Press Enter to close this window.\n");
+  wait_for_enter();
+  return installed ? 0 : 1;
+}
+
+int serve_mode() {
+  const bool allow_write = env_flag("TALLYR_ALLOW_WRITE");
+  const bool allow_delete = allow_write && env_flag("TALLYR_ALLOW_DELETE");
+  const auto on_off = [](bool on) { return on ? "on" : "off"; };
+  write_log(LogLevel::kInfo, std::string("starting ") + PROGRAM_VERSION + " (writes " +
+                                 on_off(allow_write) + ", deletes " + on_off(allow_delete) +
+                                 ", log " + platform::display_path(data_dir() / "server.log") +
+                                 ")");
+  if (auto error = serve(allow_write, allow_delete)) {
+    write_log(LogLevel::kError, "server stopped: " + *error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool env_flag(std::string_view name) {
+  // The accepted words are ASCII and no non-ASCII letter lower-cases to an ASCII one of them, so
+  // ASCII lower-casing gives the same answers as the Unicode mapping.
+  const std::string value = text::ascii_lower(env_value(name));
+  return value == "true" || value == "yes" || value == "1";
+}
+
+int run_main(const std::vector<std::string>& args) {
+  const std::string first = args.empty() ? std::string() : args.front();
+  if (first.empty()) {
+    return platform::stdin_is_interactive() ? double_click_setup() : serve_mode();
+  }
+  if (first == "version" || first == "-V" || first == "--version") {
+    platform::write_stdout(std::string("tallyra-mcp ") + PROGRAM_VERSION + "\n");
+    return 0;
+  }
+  if (first == "help" || first == "-h" || first == "--help") {
+    platform::write_stdout(kHelpText);
+    return 0;
+  }
+  if (first == "install") {
+    return run_install(has_flag(args, "--allow-write"), has_flag(args, "--allow-delete")) ? 0 : 1;
+  }
+  if (first == "doctor") return run_doctor() ? 0 : 1;
+  if (first == "uninstall") {
+    cli::run_uninstall();
+    return 0;
+  }
+  return serve_mode();
+}
+
+}  // namespace tallyra

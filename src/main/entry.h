@@ -1,0 +1,16 @@
+// Process entry: picks between serving and the console commands.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyra {
+
+// True when env_value of the variable, lower-cased, is "true", "yes" or "1".
+bool env_flag(std::string_view name);
+
+// Runs the program with the arguments after the program name; returns the exit code (0 or 1).
+int run_main(const std::vector<std::string>& args);
+
+}  // namespace tallyra

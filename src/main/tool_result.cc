@@ -1,0 +1,45 @@
+#include "main/tool_result.h"
+
+#include <string>
+
+#include "main/log.h"
+
+namespace tallyra {
+namespace {
+
+Json call_tool_result(std::string text, bool is_error) {
+  Json item = Json::object();
+  item["type"] = "text";
+  item["text"] = std::move(text);
+  Json result = Json::object();
+  result["content"] = Json::array({std::move(item)});
+  result["isError"] = is_error;
+  return result;
+}
+
+}  // namespace
+
+mcp::Outcome json_result(Json value) {
+  std::string text;
+  try {
+    text = value.dump(-1, ' ', false, Json::error_handler_t::strict);
+  } catch (const Json::exception& e) {
+    Json data = Json::object();
+    data["reason"] = e.what();
+    return mcp::RpcError{-32603, "fail to serialize response to json", std::move(data)};
+  }
+  return call_tool_result(std::move(text), false);
+}
+
+Json tool_error_result(ToolError error) {
+  if (error.is_com()) {
+    write_log(LogLevel::kError, "Tallyra error " + hex_code(error.hresult()) + ": " + error.text());
+  }
+  return call_tool_result(std::move(error.error.message), true);
+}
+
+Json text_error_result(std::string_view message) {
+  return call_tool_result(std::string(message), true);
+}
+
+}  // namespace tallyra

@@ -1,0 +1,64 @@
+// What a server built on the MCP layer supplies: its information for the handshake, and a handler
+// for the methods it implements itself. The layer knows nothing of Tallyra.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+
+#include "common/json.h"
+
+namespace tallyra::mcp {
+
+// A JSON-RPC error answer.
+struct RpcError {
+  int code = 0;
+  std::string message;
+  std::optional<Json> data;
+};
+
+// What a method answers: its result, or a JSON-RPC error.
+using Outcome = std::variant<Json, RpcError>;
+
+// The server information record of the handshake.
+struct ServerInfo {
+  std::string protocol_version;  // the version the server states as its own
+  Json capabilities;             // e.g. {"tools":{}}
+  std::string name;
+  std::string version;
+  std::string instructions;
+};
+
+// One request as the handler sees it.
+struct RequestContext {
+  Json id;             // the request id, as sent
+  std::string method;  // as sent
+  // The protocol version attributed to the request: the one its params._meta states under
+  // "io.modelcontextprotocol/protocolVersion", else the one the client asked for at initialize;
+  // empty when neither exists.
+  std::string protocol_version;
+};
+
+class Handler {
+ public:
+  virtual ~Handler() = default;
+
+  // Called for every initialize and discovery request; a fresh record each time.
+  virtual ServerInfo server_info() const = 0;
+
+  // True for the methods the handler answers itself (for this server: tools/list, tools/call).
+  // Every other method gets the layer's standard answer.
+  virtual bool handles(const std::string& method) const = 0;
+
+  // Answers one request of a method that `handles` accepted; runs inside the request's own task on
+  // the worker pool. `params` is the request's params (null when absent).
+  virtual asio::awaitable<Outcome> handle(const RequestContext& context, Json params) = 0;
+};
+
+// The protocol versions the layer knows, oldest first.
+const std::vector<std::string>& known_protocol_versions();
+
+}  // namespace tallyra::mcp

@@ -1,0 +1,33 @@
+// Decoding one line of the transport into a JSON-RPC 2.0 message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+#include "mcp/handler.h"
+
+namespace tallyra::mcp {
+
+struct Incoming {
+  enum class Kind {
+    kBlank,         // an empty or blank line: ignored
+    kRequest,       // a method call with an id: answered
+    kNotification,  // a method call without an id: never answered
+    kResponse,      // the client's answer to a request of ours: ignored
+    kMalformed,     // not JSON, or not a JSON-RPC 2.0 message: answered with `error`
+  };
+
+  Kind kind = Kind::kBlank;
+  // kRequest: the id as sent. kMalformed: the id to answer with; null when none can be read.
+  Json id;
+  std::string method;  // kRequest, kNotification
+  Json params;         // kRequest, kNotification: the params; null when absent
+  RpcError error;      // kMalformed: -32700 Parse error or -32600 Invalid Request
+};
+
+// Decodes one line (without its line feed; a trailing carriage return is tolerated). The line must
+// be UTF-8 JSON holding one JSON-RPC 2.0 object; batches are not accepted.
+Incoming decode_message(std::string_view line);
+
+}  // namespace tallyra::mcp

@@ -1,0 +1,27 @@
+// The transport over the process's standard input and output.
+#include <memory>
+#include <string>
+
+#include "mcp/line_reader.h"
+#include "mcp/session.h"
+#include "platform/console.h"
+
+namespace tallyra::mcp {
+
+Transport stdio_transport() {
+  auto reader = std::make_shared<LineReader>(
+      [](char* buffer, std::size_t size) { return platform::read_stdin(buffer, size); });
+  Transport transport;
+  transport.read_line = [reader] { return reader->next_line(); };
+  transport.write_line = [](std::string_view line) {
+    // One write per message, so a line never reaches the client in pieces from two writers.
+    std::string bytes;
+    bytes.reserve(line.size() + 1);
+    bytes.append(line);
+    bytes.push_back('\n');
+    return platform::write_stdout(bytes);
+  };
+  return transport;
+}
+
+}  // namespace tallyra::mcp

@@ -1,0 +1,168 @@
+// How a parameter type is declared once, beside its struct, so that both the argument reader
+// (params/read.h) and the JSON Schema (params/schema.h) come from the same declaration.
+//
+//   struct RunQueryParams {
+//     std::string sql;
+//     std::uint64_t max_rows = 200;
+//   };
+//   inline auto declare(params::Type<RunQueryParams>) {
+//     return params::record<RunQueryParams>(
+//         "RunQueryParams",
+//         params::required("sql", &RunQueryParams::sql).describe("A single SELECT statement."),
+//         params::with_default("max_rows", &RunQueryParams::max_rows));
+//   }
+//
+//   enum class Party { kCustomer, kSupplier };
+//   inline auto declare(params::Type<Party>) {
+//     return params::enumeration<Party>("Party", {{Party::kCustomer, "customer"},
+//                                                 {Party::kSupplier, "supplier"}});
+//   }
+//
+// `declare` is found by argument-dependent lookup, so it lives in the namespace of the type.
+// A field that the caller leaves out keeps the value that the struct's own member initializer
+// gives it: `with_default` shows that value as the schema's "default", `optional` does not.
+// Fields are read and listed in declaration order.
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/json.h"
+
+namespace tallyra::params {
+
+// Names a declared type for argument-dependent lookup of its `declare`.
+template <typename T>
+struct Type {};
+
+// The outcome of reading one value: empty when it was taken, else the reader's message.
+using Refusal = std::optional<std::string>;
+
+// What every field declares, whatever its C++ type.
+struct FieldInfo {
+  std::string name;                    // the JSON key, matched byte for byte
+  std::string description;             // empty: the schema shows none
+  bool required = false;               // absent key: "missing field `{name}`"
+  std::optional<Json> listed_default;  // shown as the schema's "default"
+};
+
+// How each member type is read and described: params/kinds.h.
+namespace kinds {
+template <typename V>
+Refusal read(const Json& in, V& out);
+template <typename V>
+Json schema(Json& definitions);
+template <typename V>
+Json to_json(const V& value);
+}  // namespace kinds
+
+// How one field of a record type T reaches its member.
+template <typename T>
+struct FieldAccess {
+  std::function<Refusal(const Json&, T&)> read;
+  std::function<Json(Json& definitions)> schema;  // the member type's schema alone
+  std::function<Json(const T&)> to_json;
+};
+
+// A declared record: its schema name (also "struct {name}" in messages) and its fields in order;
+// access[i] belongs to fields[i].
+template <typename T>
+struct Record {
+  std::string name;
+  std::vector<FieldInfo> fields;
+  std::vector<FieldAccess<T>> access;
+};
+
+// A declared enumeration: its schema name and its values with their JSON words, in order.
+template <typename E>
+struct Enumeration {
+  std::string name;
+  std::vector<E> values;
+  std::vector<std::string> words;
+};
+
+// A field while it is being declared; `describe` adds the schema's description.
+template <typename T, typename M>
+struct FieldDecl {
+  FieldInfo info;
+  M T::*member;
+  bool list_default;
+
+  FieldDecl describe(std::string text) && {
+    info.description = std::move(text);
+    return std::move(*this);
+  }
+};
+
+// A field that the caller must give.
+template <typename T, typename M>
+FieldDecl<T, M> required(std::string name, M T::*member) {
+  return {FieldInfo{std::move(name), {}, true, std::nullopt}, member, false};
+}
+
+// A field that may be left out; the schema shows its default (the member's initial value).
+template <typename T, typename M>
+FieldDecl<T, M> with_default(std::string name, M T::*member) {
+  return {FieldInfo{std::move(name), {}, false, std::nullopt}, member, true};
+}
+
+// A field that may be left out; the schema shows no default.
+template <typename T, typename M>
+FieldDecl<T, M> optional(std::string name, M T::*member) {
+  return {FieldInfo{std::move(name), {}, false, std::nullopt}, member, false};
+}
+
+template <typename T, typename... Ms>
+Record<T> record(std::string name, FieldDecl<T, Ms>... decls) {
+  static_assert(std::is_default_constructible_v<T>, "a parameter type starts from T{}");
+  Record<T> out{std::move(name), {}, {}};
+  const T initial{};
+  const auto add = [&]<typename M>(FieldDecl<T, M> decl) {
+    const auto member = decl.member;
+    if (decl.list_default) decl.info.listed_default = kinds::to_json(initial.*member);
+    out.fields.push_back(std::move(decl.info));
+    out.access.push_back(FieldAccess<T>{
+        [member](const Json& in, T& value) { return kinds::read(in, value.*member); },
+        [](Json& definitions) { return kinds::schema<M>(definitions); },
+        [member](const T& value) { return kinds::to_json(value.*member); }});
+  };
+  (add(std::move(decls)), ...);
+  return out;
+}
+
+template <typename E>
+Enumeration<E> enumeration(std::string name,
+                           std::initializer_list<std::pair<E, const char*>> values) {
+  Enumeration<E> out{std::move(name), {}, {}};
+  for (const auto& [value, word] : values) {
+    out.values.push_back(value);
+    out.words.emplace_back(word);
+  }
+  return out;
+}
+
+template <typename T>
+concept DeclaredRecord = requires {
+  { declare(Type<T>{}) } -> std::same_as<Record<T>>;
+};
+
+template <typename T>
+concept DeclaredEnum = requires {
+  { declare(Type<T>{}) } -> std::same_as<Enumeration<T>>;
+};
+
+// The declaration of T, made once per process.
+template <typename T>
+requires DeclaredRecord<T> || DeclaredEnum<T>
+const auto& declaration() {
+  static const auto declared = declare(Type<T>{});
+  return declared;
+}
+
+}  // namespace tallyra::params

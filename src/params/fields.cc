@@ -1,0 +1,51 @@
+#include "params/fields.h"
+
+#include <string>
+#include <vector>
+
+#include "params/messages.h"
+
+namespace tallyra::params {
+namespace {
+
+Refusal read_entries(const Json& in, std::span<const FieldInfo> fields, const FieldReader& read) {
+  std::vector<bool> given(fields.size(), false);
+  for (auto entry = in.begin(); entry != in.end(); ++entry) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].name != entry.key()) continue;
+      if (Refusal refusal = read(i, entry.value())) return refusal;
+      given[i] = true;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].required && !given[i]) return missing_field(fields[i].name);
+  }
+  return std::nullopt;
+}
+
+Refusal read_elements(const Json& in, std::string_view name, std::span<const FieldInfo> fields,
+                      const FieldReader& read) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i < in.size()) {
+      if (Refusal refusal = read(i, in[i])) return refusal;
+    } else if (fields[i].required) {
+      const std::string count = std::to_string(fields.size());
+      return invalid_length(in.size(), "struct " + std::string(name) + " with " + count +
+                                           (fields.size() == 1 ? " element" : " elements"));
+    }
+  }
+  if (in.size() > fields.size()) return invalid_length(in.size(), "fewer elements in array");
+  return std::nullopt;
+}
+
+}  // namespace
+
+Refusal read_fields(const Json& in, std::string_view name, std::span<const FieldInfo> fields,
+                    const FieldReader& read) {
+  if (in.is_object()) return read_entries(in, fields, read);
+  if (in.is_array()) return read_elements(in, name, fields, read);
+  return invalid_type(in, "struct " + std::string(name));
+}
+
+}  // namespace tallyra::params

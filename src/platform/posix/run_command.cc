@@ -1,0 +1,152 @@
+// Running a child process with its output captured: posix_spawn, no shell.
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace tallyra::platform {
+namespace {
+
+// A file descriptor that is closed when it goes out of scope.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+bool make_pipe(Pipe& pipe) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  pipe.read.reset(fds[0]);
+  pipe.write.reset(fds[1]);
+  return true;
+}
+
+// Reads both pipes as data arrives until each reaches its end, so that a child that fills one
+// while the other is unread never stalls. False when polling or reading failed.
+bool drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
+  pollfd fds[2] = {{out.read.get(), POLLIN, 0}, {err.read.get(), POLLIN, 0}};
+  std::string* texts[2] = {&out_text, &err_text};
+  Fd* owners[2] = {&out.read, &err.read};
+  int open_count = 2;
+  bool ok = true;
+  char buffer[65536];
+  while (open_count > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) ok = false;
+      owners[i]->reset();
+      fds[i].fd = -1;
+      --open_count;
+    }
+  }
+  return ok;
+}
+
+// Starts the child with standard input on the null device and both outputs on the pipes' write
+// ends. The child gets the default action for SIGPIPE whatever this process chose for itself.
+bool spawn(const std::filesystem::path& program, const std::vector<std::string>& args, Pipe& out,
+           Pipe& err, pid_t& pid) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  bool ok =
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO) == 0 &&
+      posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO) == 0 &&
+      posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) == 0;
+  if (ok) {
+    ok = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+  }
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return ok;
+}
+
+bool wait_for(pid_t pid, int& status) {
+  for (;;) {
+    if (waitpid(pid, &status, 0) == pid) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+std::optional<CommandOutput> run_command(const std::filesystem::path& program,
+                                         const std::vector<std::string>& args) {
+  Pipe out;
+  Pipe err;
+  if (!make_pipe(out) || !make_pipe(err)) return std::nullopt;
+
+  pid_t pid = -1;
+  const bool started = spawn(program, args, out, err, pid);
+  // Only the child may hold the write ends, or the reads below would never see an end.
+  out.write.reset();
+  err.write.reset();
+  if (!started) return std::nullopt;
+
+  std::string out_text;
+  std::string err_text;
+  const bool drained = drain(out, err, out_text, err_text);
+  out.read.reset();
+  err.read.reset();
+
+  int status = 0;
+  if (!wait_for(pid, status) || !drained) return std::nullopt;
+
+  CommandOutput result;
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.text = valid_utf8(out_text) + valid_utf8(err_text);
+  return result;
+}
+
+}  // namespace tallyra::platform

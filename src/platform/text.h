@@ -1,0 +1,14 @@
+// UTF-8 / UTF-16 conversion. Invalid sequences and lone surrogates become U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallyra::platform {
+
+std::u16string utf8_to_utf16(std::string_view text);
+std::string utf16_to_utf8(std::u16string_view text);
+// The text with every invalid UTF-8 sequence replaced by U+FFFD (valid text comes back unchanged).
+std::string valid_utf8(std::string_view text);
+
+}  // namespace tallyra::platform

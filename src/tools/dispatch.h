@@ -1,0 +1,22 @@
+// The server's own methods: tools/call and tools/list.
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include "common/json.h"
+#include "mcp/handler.h"
+#include "tools/tool_registry.h"
+
+namespace tallyra {
+
+// Finds the tool (exact, byte-for-byte name), runs its route and awaits its work in the calling
+// task. An unknown name is -32602 "tool not found"; an argument-reading error of the route becomes
+// an error result holding its message.
+asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
+                                               const ToolRegistry& registry, Json params);
+
+// Every registered Tool record sorted by name, with "resultType" and, for a request under protocol
+// version 2026-07-28 or newer, the cache hints. Never pages.
+Json handle_tool_list(const ToolRegistry& registry, const mcp::RequestContext& context);
+
+}  // namespace tallyra

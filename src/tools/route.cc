@@ -1,0 +1,37 @@
+#include "tools/route.h"
+
+#include <cstdlib>
+
+#include "main/log.h"
+
+namespace tallyra {
+
+void stop_start_up(const std::string& message) {
+  write_log(LogLevel::kError, "server stopped: " + message);
+  std::exit(1);
+}
+
+std::optional<std::string> input_schema_problem(const Json& schema) {
+  if (!schema.is_object()) return "the schema is not a JSON object";
+  auto type = schema.find("type");
+  if (type == schema.end() || *type != "object") return "the root type is not \"object\"";
+  return std::nullopt;
+}
+
+std::shared_ptr<const Json> empty_input_schema() {
+  static const auto schema =
+      std::make_shared<const Json>(Json{{"type", "object"}, {"properties", Json::object()}});
+  return schema;
+}
+
+ToolAnnotations read_only_annotations() {
+  return ToolAnnotations{true, std::nullopt, std::nullopt, false};
+}
+
+ToolFuture ready(mcp::Outcome outcome) { co_return outcome; }
+
+mcp::RpcError deserialize_error(const std::string& reader_message) {
+  return mcp::RpcError{-32602, "failed to deserialize parameters: " + reader_message, std::nullopt};
+}
+
+}  // namespace tallyra

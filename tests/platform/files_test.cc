@@ -1,0 +1,75 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include "scratch_folder.h"
+
+namespace tallyra::platform {
+namespace {
+
+TEST(FilesTest, CreateDirsMakesMissingParentsAndAcceptsAnExistingFolder) {
+  ScratchFolder folder;
+  const auto deep = folder.path() / "a b" / "c" / "d";
+  EXPECT_TRUE(create_dirs(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_TRUE(create_dirs(deep));
+}
+
+TEST(FilesTest, CreateDirsFailsUnderAFile) {
+  ScratchFolder folder;
+  write_file(folder.path() / "file", "x");
+  EXPECT_FALSE(create_dirs(folder.path() / "file" / "sub"));
+  EXPECT_FALSE(create_dirs(folder.path() / "file"));
+}
+
+TEST(FilesTest, FileSizeOfFilesOnly) {
+  ScratchFolder folder;
+  write_file(folder.path() / "five", "12345");
+  EXPECT_EQ(platform::file_size(folder.path() / "five"), 5u);
+  EXPECT_EQ(platform::file_size(folder.path() / "missing"), std::nullopt);
+}
+
+TEST(FilesTest, RenameReplacesTheTarget) {
+  ScratchFolder folder;
+  write_file(folder.path() / "new", "new");
+  write_file(folder.path() / "old", "old");
+  EXPECT_TRUE(rename_replace(folder.path() / "new", folder.path() / "old"));
+  EXPECT_EQ(read_file(folder.path() / "old"), "new");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "new"));
+}
+
+TEST(FilesTest, RenameFailsOntoAFolderOrFromNothing) {
+  ScratchFolder folder;
+  write_file(folder.path() / "file", "x");
+  std::filesystem::create_directories(folder.path() / "dir" / "inside");
+  EXPECT_FALSE(rename_replace(folder.path() / "file", folder.path() / "dir"));
+  EXPECT_EQ(read_file(folder.path() / "file"), "x");
+  EXPECT_FALSE(rename_replace(folder.path() / "missing", folder.path() / "other"));
+}
+
+TEST(FilesTest, AppendCreatesThenAppends) {
+  ScratchFolder folder;
+  const auto file = folder.path() / "log";
+  EXPECT_TRUE(append_shared(file, "one\n"));
+  EXPECT_TRUE(append_shared(file, "two\n"));
+  EXPECT_EQ(read_file(file), "one\ntwo\n");
+}
+
+TEST(FilesTest, AppendWhileAnotherHandleReadsTheFile) {
+  ScratchFolder folder;
+  const auto file = folder.path() / "log";
+  write_file(file, "one\n");
+  std::ifstream reader(file, std::ios::binary);
+  ASSERT_TRUE(reader.is_open());
+  EXPECT_TRUE(append_shared(file, "two\n"));
+  reader.close();
+  EXPECT_EQ(read_file(file), "one\ntwo\n");
+}
+
+TEST(FilesTest, AppendFailsInAMissingFolder) {
+  ScratchFolder folder;
+  EXPECT_FALSE(append_shared(folder.path() / "missing" / "log", "x"));
+}
+
+}  // namespace
+}  // namespace tallyra::platform
