@@ -14,8 +14,9 @@
 // memory:     VmRSS right after initialize, then VmRSS, VmHWM and threads after `requests`
 //             requests (read from /proc/PID/status).
 //
-// Every answer of a burst is checked: one as long as the tools/list answer (`list-length`, within
-// a few bytes for the id) counts as a tool list, a short one must be an empty ping result.
+// Every answer of a burst is checked: a tools/list answer must be as long as the first one was
+// (`list-length`, within a few bytes for the id), a ping answer must be an empty result, and no
+// answer may be an error.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -118,7 +119,7 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (options.command.empty()) Fail("no server command after --");
   if (options.window < 1) Fail("--window wants at least 1");
-  if (options.mode != "startup" && options.list_length < 64) Fail("--list-length is missing");
+  if (options.mode != "startup" && options.list_length < 1) Fail("--list-length is missing");
   return options;
 }
 
@@ -263,11 +264,6 @@ void AppendRequest(std::string& out, long id) {
   out += id % 2 == 0 ? ",\"method\":\"tools/list\"}\n" : ",\"method\":\"ping\"}\n";
 }
 
-bool IsEmptyResult(std::string_view answer) {
-  return answer.find("\"result\":{}") != std::string_view::npos &&
-         answer.find("\"error\"") == std::string_view::npos;
-}
-
 // `count` requests from id `first_id` on, at most `window` unanswered; every answer checked.
 BurstResult Burst(Server& server, Lines& lines, const Options& options, long first_id, long count) {
   SetNonBlocking(server.in);
@@ -288,11 +284,25 @@ BurstResult Burst(Server& server, Lines& lines, const Options& options, long fir
   };
   auto on_line = [&](std::size_t length, std::string_view head) {
     ++answered;
-    if (std::labs(static_cast<long>(length) - options.list_length) <= kListLengthSlack) {
-      ++lists;
-    } else if (length < kHeadLimit && IsEmptyResult(head)) {
-      ++pings;
-    } else if (failure.empty()) {
+    bool list_sized =
+        std::labs(static_cast<long>(length) - options.list_length) <= kListLengthSlack;
+    if (length >= kHeadLimit) {
+      // Only the head of a long line is kept: only a tools/list answer is that long.
+      if (list_sized) {
+        ++lists;
+        return;
+      }
+    } else if (head.find("\"error\"") == std::string_view::npos) {
+      if (list_sized && head.find("\"tools\":[") != std::string_view::npos) {
+        ++lists;
+        return;
+      }
+      if (head.find("\"result\":{}") != std::string_view::npos) {
+        ++pings;
+        return;
+      }
+    }
+    if (failure.empty()) {
       failure = "unexpected answer of " + std::to_string(length) +
                 " bytes: " + std::string(head.substr(0, 300));
     }

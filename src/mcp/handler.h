@@ -54,7 +54,9 @@ class Handler {
   virtual bool handles(const std::string& method) const = 0;
 
   // Answers one request of a method that `handles` accepted; runs inside the request's own task on
-  // the worker pool. `params` is the request's params (null when absent).
+  // the worker pool. `params` is the request's params (null when absent). It waits by suspending
+  // (co_await) and never blocks its worker thread: requests that arrive together start one after
+  // another on one worker, each running until it first waits.
   virtual asio::awaitable<Outcome> handle(const RequestContext& context, Json params) = 0;
 };
 

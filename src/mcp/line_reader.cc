@@ -34,4 +34,9 @@ std::optional<std::string> LineReader::next_line() {
   }
 }
 
+bool LineReader::has_line() const {
+  if (buffer_.find('\n', scanned_) != std::string::npos) return true;
+  return ended_ && start_ < buffer_.size();
+}
+
 }  // namespace tallyra::mcp

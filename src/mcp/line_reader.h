@@ -19,6 +19,9 @@ class LineReader {
   // The next line; nothing once the input has ended and every line was returned.
   std::optional<std::string> next_line();
 
+  // True when `next_line` would return a line without reading more input.
+  bool has_line() const;
+
  private:
   ReadFn read_;
   std::size_t chunk_size_;

@@ -1,9 +1,14 @@
-// Writes whole lines through a transport, one writer at a time, and remembers a failed write.
+// Writes answers through a transport, one writer at a time, in as few writes as possible: answers
+// made while a write is pending leave together in the next one. Remembers a failed write.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
+
+#include <asio/any_io_executor.hpp>
 
 namespace tallyra::mcp {
 
@@ -11,18 +16,51 @@ class LineWriter {
  public:
   using WriteFn = std::function<bool(std::string_view)>;
 
-  explicit LineWriter(const WriteFn& write) : write_(write) {}
+  LineWriter(const WriteFn& write, asio::any_io_executor executor)
+      : write_(write), executor_(std::move(executor)) {}
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Writes one line; false when this or an earlier write failed. Safe from any thread.
-  bool write(std::string_view line);
+  // Queues one message (without its line feed). It is written by a flush that runs on the executor
+  // after the work already queued there, so answers made together share one write.
+  void queue(std::string_view line);
+
+  // While a Gather lives, the messages its thread queues are collected without taking the lock and
+  // handed over together when it ends (one lock and one flush for a whole burst of answers).
+  class Gather {
+   public:
+    explicit Gather(LineWriter& writer);
+    ~Gather();
+    Gather(const Gather&) = delete;
+    Gather& operator=(const Gather&) = delete;
+
+   private:
+    friend class LineWriter;
+    LineWriter& writer_;
+    std::string lines_;
+    Gather* outer_;
+  };
+  // Writes one message and everything queued before it now, on the calling thread (unless a flush
+  // is already under way, which then takes it). False once a write has failed.
+  bool write_now(std::string_view line);
+  // Blocks until everything queued has been written or a write has failed.
+  void drain();
   // True once a write has failed.
   bool failed() const;
 
  private:
+  // Appends whole lines (each with its line feed) under the lock; true when the caller must now
+  // flush (no flush is under way).
+  bool append_lines(std::string_view lines);
+  void queue_lines(std::string_view lines);
+  void flush();
+
   const WriteFn& write_;
+  asio::any_io_executor executor_;
   mutable std::mutex mutex_;
+  std::condition_variable flushed_;
+  std::string pending_;
+  bool flushing_ = false;
   bool failed_ = false;
 };
 

@@ -15,30 +15,34 @@ Json error_object(const RpcError& error) {
   return object;
 }
 
-Json envelope(const Json& id, const Outcome& outcome) {
-  Json message = Json::object();
-  message["jsonrpc"] = "2.0";
-  message["id"] = id;
-  if (const Json* result = std::get_if<Json>(&outcome)) {
-    message["result"] = *result;
-  } else {
-    message["error"] = error_object(std::get<RpcError>(outcome));
-  }
-  return message;
-}
-
 std::string dump(const Json& json) {
   return json.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::strict);
+}
+
+// {"jsonrpc":"2.0","id":..,"result":..} or {..,"error":{"code","message","data"}}, written
+// directly: the result is dumped in place, never copied into an envelope first.
+std::string envelope(const Json& id, const Outcome& outcome) {
+  std::string text = "{\"jsonrpc\":\"2.0\",\"id\":";
+  text += dump(id);
+  if (const Json* result = std::get_if<Json>(&outcome)) {
+    text += ",\"result\":";
+    text += dump(*result);
+  } else {
+    text += ",\"error\":";
+    text += dump(error_object(std::get<RpcError>(outcome)));
+  }
+  text += '}';
+  return text;
 }
 
 }  // namespace
 
 std::string encode_response(const Json& id, const Outcome& outcome) {
   try {
-    return dump(envelope(id, outcome));
+    return envelope(id, outcome);
   } catch (const Json::exception& e) {
     // The reason is the writer's own text; it holds only ASCII, so this always dumps.
-    return dump(envelope(id, serialize_error(e.what())));
+    return envelope(id, serialize_error(e.what()));
   }
 }
 

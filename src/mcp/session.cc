@@ -2,10 +2,14 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
+#include <asio/bind_executor.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "mcp/inline_executor.h"
 #include "mcp/line_writer.h"
 #include "mcp/message.h"
 #include "mcp/protocol_version.h"
@@ -20,7 +24,8 @@ namespace {
 // What the reading thread and the request tasks share. It lives on `serve`'s stack, which does
 // not return before every task has finished.
 struct Session {
-  Session(Handler& h, const Transport& transport) : handler(h), writer(transport.write_line) {}
+  Session(Handler& h, const Transport& transport, const asio::any_io_executor& executor)
+      : handler(h), writer(transport.write, executor) {}
 
   Handler& handler;
   LineWriter writer;
@@ -40,7 +45,7 @@ std::optional<std::string> read_line(Transport& transport) {
 
 // Answers on the calling thread; false when the transport failed.
 bool answer(Session& session, const Json& id, const Outcome& outcome) {
-  return session.writer.write(encode_response(id, outcome));
+  return session.writer.write_now(encode_response(id, outcome));
 }
 
 Outcome standard_or_internal_error(Session& session, const Incoming& request,
@@ -74,17 +79,42 @@ asio::awaitable<void> run_request(Session* session, Incoming request) {
     // A fault in the handler stays with its request: it is answered as an internal error.
     outcome = internal_error();
   }
-  answer(*session, request.id, outcome);
+  session->writer.queue(encode_response(request.id, outcome));
 }
 
-void spawn_request(Session& session, Incoming request, const asio::any_io_executor& executor) {
-  session.tasks.start();
-  try {
-    asio::co_spawn(executor, run_request(&session, std::move(request)),
-                   [tasks = &session.tasks](std::exception_ptr) { tasks->finish(); });
-  } catch (...) {
-    session.tasks.finish();
+// Decodes one line of normal operation on a worker thread and starts its task. The task is
+// counted in `tasks` by the caller and finished here or when it ends.
+void start_line(Session& session, const std::string& line, const asio::any_io_executor& executor) {
+  Incoming message = decode_message(line);
+  if (message.kind == Incoming::Kind::kMalformed) {
+    session.writer.queue(encode_response(message.id, message.error));
+  } else if (message.kind == Incoming::Kind::kRequest) {
+    try {
+      // The task's completion only counts it as finished; it runs at once where the task ends.
+      asio::co_spawn(
+          executor, run_request(&session, std::move(message)),
+          asio::bind_executor(InlineExecutor{},
+                              [tasks = &session.tasks](std::exception_ptr) { tasks->finish(); }));
+      return;
+    } catch (...) {
+    }
   }
+  // Notifications and the client's responses get no answer, and nothing reacts to them.
+  session.tasks.finish();
+}
+
+// Reads the lines that are already at hand behind `first`, without waiting for more input, so
+// that a burst of requests is handed to the workers in one piece.
+std::vector<std::string> take_batch(std::string first, Transport& transport) {
+  constexpr std::size_t kMaxBatch = 256;
+  std::vector<std::string> batch;
+  batch.push_back(std::move(first));
+  while (batch.size() < kMaxBatch && transport.line_ready && transport.line_ready()) {
+    std::optional<std::string> line = read_line(transport);
+    if (!line) break;
+    batch.push_back(std::move(*line));
+  }
+  return batch;
 }
 
 // The initialisation phase: answers pings and discovery, ignores notifications and responses,
@@ -124,22 +154,33 @@ std::optional<ServeEnd> initialise(Session& session, Transport& transport) {
 }  // namespace
 
 ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_executor& executor) {
-  Session session(handler, transport);
-  if (std::optional<ServeEnd> failed = initialise(session, transport)) return *failed;
+  Session session(handler, transport, executor);
+  if (std::optional<ServeEnd> failed = initialise(session, transport)) {
+    session.writer.drain();
+    return *failed;
+  }
 
-  // Normal operation until the input ends or an answer can no longer be written.
+  // Normal operation until the input ends or an answer can no longer be written. The lines of a
+  // burst go to the workers together: one hand-over wakes one worker, and the tasks it starts
+  // there run without further wake-ups (each is still its own task).
   while (!session.writer.failed()) {
     std::optional<std::string> line = read_line(transport);
     if (!line) break;
-    Incoming message = decode_message(*line);
-    if (message.kind == Incoming::Kind::kMalformed) {
-      answer(session, message.id, message.error);
-    } else if (message.kind == Incoming::Kind::kRequest) {
-      spawn_request(session, std::move(message), executor);
-    }
-    // Notifications and the client's responses get no answer, and nothing reacts to them.
+    std::vector<std::string> batch = take_batch(std::move(*line), transport);
+    // The batch counts as a task of its own until its gathered answers are queued, so that
+    // serving cannot end between the last request finishing and its answer being queued.
+    session.tasks.start(batch.size() + 1);
+    asio::post(executor, [&session, batch = std::move(batch), executor] {
+      {
+        // The answers of the requests that finish at once leave together.
+        LineWriter::Gather gather(session.writer);
+        for (const std::string& each : batch) start_line(session, each, executor);
+      }
+      session.tasks.finish();
+    });
   }
   session.tasks.wait_idle();
+  session.writer.drain();
   return ServeEnd{};
 }
 

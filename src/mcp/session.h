@@ -12,12 +12,14 @@
 
 namespace tallyra::mcp {
 
-// The transport: a blocking line reader and a writer of whole lines. The session reads on the
-// calling thread; `write_line` may be called from any thread, one call at a time (the session
-// serialises its writes). `write_line` gets the message without its line feed.
+// The transport: a blocking line reader and a writer. The session reads on the calling thread;
+// `write` may be called from any thread, one call at a time (the session serialises its writes).
 struct Transport {
   std::function<std::optional<std::string>()> read_line;  // nothing at end of input
-  std::function<bool(std::string_view)> write_line;
+  // True when `read_line` has a line at hand without waiting for input; may be left empty.
+  std::function<bool()> line_ready;
+  // Writes one or more whole messages, each followed by its line feed.
+  std::function<bool(std::string_view)> write;
 };
 
 // How serving ended.

@@ -13,14 +13,8 @@ Transport stdio_transport() {
       [](char* buffer, std::size_t size) { return platform::read_stdin(buffer, size); });
   Transport transport;
   transport.read_line = [reader] { return reader->next_line(); };
-  transport.write_line = [](std::string_view line) {
-    // One write per message, so a line never reaches the client in pieces from two writers.
-    std::string bytes;
-    bytes.reserve(line.size() + 1);
-    bytes.append(line);
-    bytes.push_back('\n');
-    return platform::write_stdout(bytes);
-  };
+  transport.line_ready = [reader] { return reader->has_line(); };
+  transport.write = [](std::string_view bytes) { return platform::write_stdout(bytes); };
   return transport;
 }
 

@@ -2,9 +2,9 @@
 
 namespace tallyra::mcp {
 
-void TaskTracker::start() {
+void TaskTracker::start(std::size_t count) {
   std::lock_guard lock(mutex_);
-  ++in_progress_;
+  in_progress_ += count;
 }
 
 void TaskTracker::finish() {

@@ -13,8 +13,8 @@ class TaskTracker {
   TaskTracker(const TaskTracker&) = delete;
   TaskTracker& operator=(const TaskTracker&) = delete;
 
-  // One task more in progress.
-  void start();
+  // `count` tasks more in progress.
+  void start(std::size_t count = 1);
   // One task done. The tracker may be destroyed as soon as the last `finish` has unlocked, so a
   // caller touches nothing of the tracker's owner afterwards.
   void finish();

@@ -23,39 +23,42 @@ using ::testing::UnorderedElementsAre;
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
 TEST(SessionConcurrencyTest, TwoCallsThatWaitOnEachOtherAreBothAnswered) {
-  std::mutex mutex;
-  std::condition_variable second_started;
-  bool started = false;
+  // The first call can finish only once the second has run: with one call at a time this never
+  // ends. Handlers wait by suspending (they never block their worker thread).
+  std::atomic<bool> started = false;
 
   FakeHandler handler;
   handler.on_handle = [&](const RequestContext& context, Json params) -> asio::awaitable<Outcome> {
     Json result = Json::object();
     if (params["name"] == "first") {
-      // Holds its worker thread until the second call runs on the other one.
-      std::unique_lock lock(mutex);
-      result["saw_second"] = second_started.wait_for(lock, kGiveUp, [&] { return started; });
-    } else {
-      {
-        std::lock_guard lock(mutex);
-        started = true;
+      asio::steady_timer timer(co_await asio::this_coro::executor);
+      const auto give_up = std::chrono::steady_clock::now() + kGiveUp;
+      while (!started && std::chrono::steady_clock::now() < give_up) {
+        timer.expires_after(std::chrono::milliseconds(1));
+        co_await timer.async_wait(asio::use_awaitable);
       }
-      second_started.notify_all();
+      result["saw_second"] = started.load();
+    } else {
+      started = true;
       result["second"] = context.id;
     }
     co_return result;
   };
 
-  SessionRun run =
-      run_session(handler,
-                  {initialize_request("2025-06-18"),
-                   R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"first"}})",
-                   R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"second"}})"},
-                  /*threads=*/2);
-  EXPECT_TRUE(run.end.ok);
-  EXPECT_THAT(run.output,
-              UnorderedElementsAre(initialize_answer("2025-06-18"),
-                                   R"({"jsonrpc":"2.0","id":1,"result":{"saw_second":true}})",
-                                   R"({"jsonrpc":"2.0","id":2,"result":{"second":2}})"));
+  for (bool batch_reads : {true, false}) {
+    MemoryTransport memory(
+        {initialize_request("2025-06-18"),
+         R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"first"}})",
+         R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"second"}})"});
+    memory.batch_reads = batch_reads;
+    started = false;
+    SessionRun run = run_session(handler, memory, /*threads=*/2);
+    EXPECT_TRUE(run.end.ok);
+    EXPECT_THAT(run.output,
+                UnorderedElementsAre(initialize_answer("2025-06-18"),
+                                     R"({"jsonrpc":"2.0","id":1,"result":{"saw_second":true}})",
+                                     R"({"jsonrpc":"2.0","id":2,"result":{"second":2}})"));
+  }
 }
 
 TEST(SessionConcurrencyTest, ASlowCallDoesNotHoldUpOthersOnASingleThread) {

@@ -2,6 +2,7 @@
 // tests.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -27,16 +28,28 @@ class MemoryTransport {
   Transport transport() {
     Transport t;
     t.read_line = [this]() -> std::optional<std::string> {
-      if (next_ == input_.size()) return std::nullopt;
+      if (next_ == input_.size()) {
+        if (!endless) return std::nullopt;
+        ++next_;
+        return std::string(R"({"jsonrpc":"2.0","id":"more","method":"ping"})");
+      }
       return input_[next_++];
     };
-    t.write_line = [this](std::string_view line) {
+    t.line_ready = [this] { return (endless || next_ < input_.size()) && batch_reads; };
+    t.write = [this](std::string_view bytes) {
       if (fail_writes) return false;
-      {
-        std::lock_guard lock(mutex_);
-        output_.emplace_back(line);
+      // Whole messages only, each followed by its line feed.
+      EXPECT_TRUE(!bytes.empty() && bytes.back() == '\n');
+      while (!bytes.empty()) {
+        const std::size_t feed = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, feed);
+        {
+          std::lock_guard lock(mutex_);
+          output_.emplace_back(line);
+        }
+        if (on_write) on_write(line);
+        bytes.remove_prefix(feed == std::string_view::npos ? bytes.size() : feed + 1);
       }
-      if (on_write) on_write(line);
       return true;
     };
     return t;
@@ -46,9 +59,11 @@ class MemoryTransport {
     std::lock_guard lock(mutex_);
     return output_;
   }
-  std::size_t lines_read() const { return next_; }
+  std::size_t lines_read() const { return next_; }  // only for the reading thread
 
-  bool fail_writes = false;
+  std::atomic<bool> fail_writes = false;
+  bool batch_reads = true;                         // lines after the first count as already at hand
+  bool endless = false;                            // after the input, pings without end
   std::function<void(std::string_view)> on_write;  // called after a line is captured
 
  private:

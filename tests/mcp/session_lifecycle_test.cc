@@ -145,14 +145,14 @@ TEST(SessionLifecycleTest, AFailedWriteOfTheInitializeAnswerFailsTheInitialisati
 }
 
 TEST(SessionLifecycleTest, AFailedWriteWhileServingEndsTheServiceWell) {
+  // The input never ends: serving returns only because reading stops once the output is gone.
   FakeHandler handler;
-  MemoryTransport memory({initialize_request("2025-06-18"), "not json",
-                          R"({"jsonrpc":"2.0","id":1,"method":"ping"})"});
+  MemoryTransport memory({initialize_request("2025-06-18"), "not json"});
+  memory.endless = true;
   memory.on_write = [&memory](std::string_view) { memory.fail_writes = true; };
   SessionRun run = run_session(handler, memory);
   EXPECT_TRUE(run.end.ok);
   EXPECT_THAT(run.output, ElementsAre(initialize_answer("2025-06-18")));
-  EXPECT_EQ(memory.lines_read(), 2u) << "reading stops once the output is gone";
 }
 
 }  // namespace
