@@ -28,7 +28,7 @@ class MemoryTransport {
   Transport transport() {
     Transport t;
     t.read_line = [this]() -> std::optional<std::string> {
-      if (next_ == input_.size()) {
+      if (next_ >= input_.size()) {
         if (!endless) return std::nullopt;
         ++next_;
         return std::string(R"({"jsonrpc":"2.0","id":"more","method":"ping"})");
