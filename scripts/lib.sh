@@ -11,6 +11,9 @@ install_packages() {
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
+  # Node.js may come from elsewhere with its own npm; Debian's are installed only when missing.
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
   if ((${#missing[@]})); then
     echo "== installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
