@@ -106,7 +106,7 @@ void start_line(Session& session, const std::string& line, const asio::any_io_ex
 // Reads the lines that are already at hand behind `first`, without waiting for more input, so
 // that a burst of requests is handed to the workers in one piece.
 std::vector<std::string> take_batch(std::string first, Transport& transport) {
-  constexpr std::size_t kMaxBatch = 256;
+  constexpr std::size_t kMaxBatch = 128;
   std::vector<std::string> batch;
   batch.push_back(std::move(first));
   while (batch.size() < kMaxBatch && transport.line_ready && transport.line_ready()) {
