@@ -6,23 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "test_types.h"
+#include "read_cases.h"
 
 namespace tallyra::params_test {
 namespace {
-
-// The reader's message for `arguments`, or "accepted".
-template <typename T>
-std::string outcome(const std::string& arguments) {
-  const Result<T> result = params::read<T>(Json::parse(arguments));
-  return result.ok() ? "accepted" : result.error().text();
-}
-
-struct Case {
-  std::string (*read)(const std::string&);
-  std::string arguments;
-  std::string expected;
-};
 
 constexpr auto statement = outcome<StatementParams>;
 constexpr auto aging = outcome<AgingParams>;

@@ -8,13 +8,6 @@
 
 namespace tallyra::platform {
 
-bool create_dirs(const std::filesystem::path& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return false;
-  return std::filesystem::is_directory(dir, error);
-}
-
 std::optional<std::uint64_t> file_size(const std::filesystem::path& file) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
