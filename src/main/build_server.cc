@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "main/builtin_tool_params.h"
+#include "tools/read_tools.h"
 #include "tools/route.h"
 
 namespace tallyra {
@@ -32,7 +33,11 @@ void add_declared(ToolRegistry& registry, const RouteFn& route, Tool tool) {
 
 }  // namespace
 
-ToolModules program_tool_modules() { return ToolModules{}; }
+ToolModules program_tool_modules() {
+  ToolModules modules;
+  modules.read_tools_router = read_tools_router;
+  return modules;
+}
 
 ToolRegistry build_registry(const ToolModules& modules, bool allow_write, bool allow_delete) {
   ToolRegistry registry;

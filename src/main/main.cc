@@ -2,8 +2,16 @@
 #include "main/entry.h"
 #include "platform/console.h"
 
+#ifdef TALLYRA_WITH_STANDIN
+#include "sim/app/register.h"
+#endif
+
 int main(int argc, char** argv) {
   tallyra::platform::set_binary_stdio();
+#ifdef TALLYRA_WITH_STANDIN
+  // Where the real application is not available, the stand-in answers for it.
+  tallyra::sim::register_standin_application();
+#endif
   // On Windows the arguments come from the process command line itself, split by its rules.
   return tallyra::run_main(tallyra::platform::command_line_args(argc, argv));
 }

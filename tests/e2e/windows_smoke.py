@@ -43,17 +43,21 @@ requests = [
     {"jsonrpc": "2.0", "method": "notifications/initialized"},
     {"jsonrpc": "2.0", "id": 2, "method": "tools/list"},
     {"jsonrpc": "2.0", "id": 3, "method": "ping"},
+    {"jsonrpc": "2.0", "id": 4, "method": "tools/call", "params": {"name": "company_info"}},
 ]
 stdin = "".join(json.dumps(r) + "\n" for r in requests).encode()
 out = wine([], stdin)
 check(out.returncode == 0, "serving ends cleanly at end of input (exit %d)" % out.returncode)
 check(b"\r" not in out.stdout, "answers end in a bare line feed")
 answers = [json.loads(line) for line in out.stdout.splitlines()]
-check([a["id"] for a in sorted(answers, key=lambda a: a["id"])] == [1, 2, 3], "three answers")
+check(sorted(a["id"] for a in answers) == [1, 2, 3, 4], "four answers")
 by_id = {a["id"]: a for a in answers}
 check(by_id[1]["result"]["serverInfo"] == {"name": "tallyra", "version": "0.3.0"}, "initialize")
 check(by_id[2]["result"]["resultType"] == "complete", "tools/list")
 check(by_id[3]["result"] == {}, "ping")
+check(by_id[4]["result"] == {"content": [{"type": "text", "text": (
+    "Tallyra is not installed on this computer. This tool only works on a PC with Tallyra.")}],
+    "isError": True}, "company_info without the application: %r" % by_id[4])
 
 logs = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local", "TallyraMCP",
                               "server.log"))

@@ -1,0 +1,59 @@
+#include "sim/app/dispatch_object.h"
+
+#include "sim/app/names.h"
+#include "sim/app/outcomes.h"
+#include "sim/app/test_switches.h"
+
+namespace tallyra::sim {
+
+using platform::HResultOr;
+using platform::InvokeOutcome;
+using platform::Variant;
+
+namespace {
+
+constexpr std::uint16_t kDispatchMethod = 1;
+constexpr std::uint16_t kDispatchPropertyGet = 2;
+
+}  // namespace
+
+DispatchObject::DispatchObject(std::thread::id owner, std::string_view class_name,
+                               std::span<const Member> members)
+    : owner_(owner), class_name_(class_name), members_(members) {}
+
+HResultOr<std::int32_t> DispatchObject::get_id_of_name(std::u16string_view name) {
+  if (std::this_thread::get_id() != owner_) return {platform::kRpcEWrongThread, 0};
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (same_name(name, members_[i].name))
+      return {platform::kSOk, static_cast<std::int32_t>(i + 1)};
+  }
+  return {platform::kDispEUnknownName, 0};
+}
+
+InvokeOutcome DispatchObject::invoke(std::int32_t dispid, std::uint16_t flags,
+                                     const std::vector<Variant>& reversed_args) {
+  if (std::this_thread::get_id() != owner_) return fails(platform::kRpcEWrongThread);
+  if (dispid < 1 || static_cast<std::size_t>(dispid) > members_.size()) {
+    return fails(kDispEMemberNotFound);
+  }
+  const auto index = static_cast<std::size_t>(dispid - 1);
+  const Member& member = members_[index];
+  const bool reads = (flags & (kDispatchMethod | kDispatchPropertyGet)) != 0;
+  const bool puts = !reads && flags == platform::kDispatchPropertyPut;
+  if (!reads && !(puts && member.settable)) return fails(kDispEMemberNotFound);
+
+  if (auto injected = apply_test_switches(class_name_, member.name)) return *injected;
+
+  if (puts) {
+    if (reversed_args.size() != 1) return fails(kDispEBadParamCount);
+    return put(index, reversed_args.front());
+  }
+  std::vector<Variant> args(reversed_args.rbegin(), reversed_args.rend());
+  return call(index, args);
+}
+
+InvokeOutcome DispatchObject::put(std::size_t, const Variant&) {
+  return fails(kDispEMemberNotFound);
+}
+
+}  // namespace tallyra::sim

@@ -1,0 +1,50 @@
+// The IDispatch plumbing that every object of the stand-in shares: name lookup, the owner-thread
+// rule, the call flags, argument order and the test switches. A class lists its members once and
+// answers calls by the member's index in that list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/com.h"
+
+namespace tallyra::sim {
+
+struct Member {
+  std::string_view name;
+  bool settable = false;  // takes a property put (flags 4)
+};
+
+class DispatchObject : public platform::ComObject {
+ public:
+  // Names are matched without regard to letter case; an unknown name gives DISP_E_UNKNOWNNAME.
+  platform::HResultOr<std::int32_t> get_id_of_name(std::u16string_view name) final;
+  // Flags with DISPATCH_METHOD or DISPATCH_PROPERTYGET reach `call` for every member, properties
+  // and methods alike; flags 4 reach `put` for settable members. A call from a thread other than
+  // the owner's fails with RPC_E_WRONG_THREAD; the test switches apply before the member runs.
+  platform::InvokeOutcome invoke(std::int32_t dispid, std::uint16_t flags,
+                                 const std::vector<platform::Variant>& reversed_args) final;
+
+ protected:
+  DispatchObject(std::thread::id owner, std::string_view class_name,
+                 std::span<const Member> members);
+
+  // A read or method call of members()[index]; `args` in their natural order.
+  virtual platform::InvokeOutcome call(std::size_t index,
+                                       const std::vector<platform::Variant>& args) = 0;
+  // A property put of members()[index]; only called for settable members.
+  virtual platform::InvokeOutcome put(std::size_t index, const platform::Variant& value);
+
+  std::thread::id owner() const { return owner_; }
+
+ private:
+  std::thread::id owner_;
+  std::string_view class_name_;
+  std::span<const Member> members_;
+};
+
+}  // namespace tallyra::sim

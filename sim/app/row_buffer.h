@@ -1,0 +1,43 @@
+// The rows of a SELECT as a dataset walks them. Rows are fetched from the database cursor only as
+// the position moves forward, and kept, so that First can go back and RecordCount can count them;
+// a dataset read up to a row limit never fetches much beyond it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sim/db/database.h"
+
+namespace tallyra::sim {
+
+class RowBuffer {
+ public:
+  explicit RowBuffer(std::unique_ptr<Cursor> cursor);
+
+  const std::vector<Column>& columns() const { return cursor_->columns(); }
+
+  // Each gives the database's error text when a fetch fails; the position is then unchanged.
+  std::optional<std::string> first();  // to the first row (Eof when there is none)
+  std::optional<std::string> next();   // to the following row; at Eof it stays there
+
+  bool eof() const { return position_ >= rows_.size(); }
+  // The value of a column in the current row; null at Eof.
+  const Value* current(std::size_t column) const;
+  // The number of rows of the whole result (reads the rest of it).
+  std::variant<std::size_t, std::string> record_count();
+
+ private:
+  // Fetches until row `index` is held or the cursor ends.
+  std::optional<std::string> fetch_through(std::size_t index);
+
+  std::unique_ptr<Cursor> cursor_;
+  std::vector<std::vector<Value>> rows_;
+  bool exhausted_ = false;
+  std::size_t position_ = 0;
+};
+
+}  // namespace tallyra::sim

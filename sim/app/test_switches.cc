@@ -1,0 +1,103 @@
+#include "sim/app/test_switches.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/env.h"
+#include "sim/app/names.h"
+#include "sim/app/outcomes.h"
+#include "sim/app/switch_rules.h"
+
+namespace tallyra::sim {
+namespace {
+
+struct SwitchState {
+  std::mutex mutex;
+  std::string fail_text;
+  std::vector<FailRule> fail_rules;
+  std::vector<std::uint64_t> calls;  // one count per rule
+  std::string delay_text;
+  std::vector<DelayRule> delay_rules;
+};
+
+SwitchState& state() {
+  static SwitchState instance;
+  return instance;
+}
+
+std::string env_text(std::string_view variable) {
+  return platform::env_get(variable).value_or(std::string());
+}
+
+std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_view member) {
+  auto text = env_text("TALLYRA_SIM_DELAY");
+  if (text != s.delay_text) {
+    s.delay_rules = parse_delay_rules(text);
+    s.delay_text = std::move(text);
+  }
+  for (const auto& rule : s.delay_rules) {
+    if (rule_names(rule.member, class_name, member)) return rule.milliseconds;
+  }
+  return 0;
+}
+
+// Counts this call for every rule that names the member; the first rule that fires wins.
+std::optional<platform::HResult> injected_failure(SwitchState& s, std::string_view class_name,
+                                                  std::string_view member) {
+  auto text = env_text("TALLYRA_SIM_FAIL");
+  if (text != s.fail_text) {
+    s.fail_rules = parse_fail_rules(text);
+    s.calls.assign(s.fail_rules.size(), 0);
+    s.fail_text = std::move(text);
+  }
+  std::optional<platform::HResult> failure;
+  for (std::size_t i = 0; i < s.fail_rules.size(); ++i) {
+    const auto& rule = s.fail_rules[i];
+    if (!rule_names(rule.member, class_name, member)) continue;
+    const auto call = ++s.calls[i];
+    const bool fires = rule.mode == FailMode::kOnce ? call == rule.call : call >= rule.call;
+    if (fires && !failure) failure = rule.hr;
+  }
+  return failure;
+}
+
+}  // namespace
+
+std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view class_name,
+                                                           std::string_view member) {
+  auto& s = state();
+  std::uint32_t delay = 0;
+  std::optional<platform::HResult> failure;
+  {
+    std::lock_guard lock(s.mutex);
+    delay = delay_ms(s, class_name, member);
+    failure = injected_failure(s, class_name, member);
+  }
+  if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  if (!failure) return std::nullopt;
+  if (*failure == platform::kDispEException) return raises("Injected failure");
+  return fails(*failure);
+}
+
+std::uint32_t test_delay_ms(std::string_view class_name, std::string_view member) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  return delay_ms(s, class_name, member);
+}
+
+void reset_test_switch_counts() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.calls.assign(s.fail_rules.size(), 0);
+}
+
+bool switch_on(std::string_view variable) {
+  const auto value = env_text(variable);
+  return !value.empty() && value != "0" && !same_name(value, "false") && !same_name(value, "no");
+}
+
+}  // namespace tallyra::sim

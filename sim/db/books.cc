@@ -1,0 +1,335 @@
+// The common work of every document: numbers, keys, postings, knock-offs and lines.
+#include "sim/db/books.h"
+
+#include "sim/db/books_detail.h"
+#include "sim/db/calendar.h"
+#include "sim/db/numbering.h"
+
+namespace tallyra::sim {
+
+using namespace books_detail;
+
+Books::Books(SqlWriter& writer, const CompanyMasters& masters)
+    : writer_(writer), masters_(masters) {}
+
+const std::optional<std::string>& Books::error() const { return error_ ? error_ : writer_.error(); }
+
+void Books::fail(const std::string& message) {
+  if (!error_) error_ = message;
+}
+
+const PartyDef& Books::customer(const std::string& code) {
+  static const PartyDef unknown;
+  const PartyDef* party = masters_.customer(code);
+  if (party == nullptr) fail("Unknown customer " + code);
+  return party != nullptr ? *party : unknown;
+}
+
+const PartyDef& Books::supplier(const std::string& code) {
+  static const PartyDef unknown;
+  const PartyDef* party = masters_.supplier(code);
+  if (party == nullptr) fail("Unknown supplier " + code);
+  return party != nullptr ? *party : unknown;
+}
+
+std::string Books::next_number(const std::string& series) {
+  return document_number(number_prefix(series), ++numbers_[series]);
+}
+
+Cents Books::tax_of(Cents amount, const std::string& tax) const {
+  if (tax.empty()) return 0;
+  const TaxDef* def = masters_.tax(tax);
+  if (def == nullptr) return 0;
+  const Cents scaled = amount * def->rate;
+  return (scaled >= 0 ? scaled + 50 : scaled - 50) / 100;
+}
+
+Books::Priced Books::price(const ItemLine& line, bool selling) const {
+  Priced priced;
+  priced.item = masters_.item(line.item);
+  priced.amount = line.qty * line.unit_price;
+  if (selling && priced.item != nullptr && !priced.item->tax.empty()) {
+    priced.tax = tax_of(priced.amount, priced.item->tax);
+    priced.rate = masters_.tax(priced.item->tax) ? masters_.tax(priced.item->tax)->rate : 0;
+  }
+  return priced;
+}
+
+void Books::post(const PostingHead& head, std::vector<Posting> postings) {
+  Cents dr = 0;
+  Cents cr = 0;
+  for (const Posting& posting : postings) {
+    dr += posting.dr;
+    cr += posting.cr;
+  }
+  if (dr != cr) {
+    fail("Unbalanced posting of " + head.docno);
+    return;
+  }
+  for (const Posting& posting : postings) {
+    if (posting.dr == 0 && posting.cr == 0) continue;
+    writer_.insert("GL_TRANS", {{"DOCKEY", next_key()},
+                                {"CODE", posting.code},
+                                {"POSTDATE", head.date},
+                                {"TAXDATE", head.date},
+                                {"REF1", head.docno},
+                                {"REF2", text_or_null(head.ref2)},
+                                {"FROMDOCTYPE", head.type},
+                                {"FROMDOCKEY", head.dockey},
+                                {"JOURNAL", head.journal},
+                                {"DESCRIPTION", posting.description},
+                                {"PROJECT", std::string(kNoProject)},
+                                {"CURRENCYCODE", masters_.currency},
+                                {"CURRENCYRATE", std::int64_t{1}},
+                                {"DR", money(posting.dr)},
+                                {"CR", money(posting.cr)},
+                                {"LOCALDR", money(posting.dr)},
+                                {"LOCALCR", money(posting.cr)},
+                                {"CANCELLED", head.cancelled}});
+    ++ledger_lines_;
+    if (!head.cancelled) balances_[posting.code] += posting.dr - posting.cr;
+  }
+}
+
+void Books::add_open_item(OpenItem item) {
+  open_by_party_[item.code].push_back(item.dockey);
+  open_.emplace(item.dockey, std::move(item));
+}
+
+void Books::apply(const std::string& from_table, const std::string& from_type,
+                  std::int64_t from_dockey, const std::string& code, Day date,
+                  const std::vector<KnockOff>& applied) {
+  const std::string knock_off_table = from_table.substr(0, 3) + "KNOCKOFF";
+  for (const KnockOff& knock_off : applied) {
+    auto found = open_.find(knock_off.dockey);
+    if (found == open_.end() || found->second.code != code || knock_off.amount <= 0 ||
+        knock_off.amount > found->second.outstanding()) {
+      fail("Bad knock-off of document " + std::to_string(knock_off.dockey));
+      return;
+    }
+    OpenItem& item = found->second;
+    writer_.insert(knock_off_table, {{"KOKEY", next_key()},
+                                     {"FROMDOCTYPE", from_type},
+                                     {"FROMDOCKEY", from_dockey},
+                                     {"TODOCTYPE", item.type},
+                                     {"TODOCKEY", item.dockey},
+                                     {"KODATE", date},
+                                     {"KOAMT", money(knock_off.amount)},
+                                     {"LOCALKOAMT", money(knock_off.amount)}});
+    writer_.run("UPDATE " + item.table + " SET PAYMENTAMT = PAYMENTAMT + ? WHERE DOCKEY = ?",
+                {money(knock_off.amount), item.dockey});
+    item.paid += knock_off.amount;
+  }
+}
+
+std::vector<const OpenItem*> Books::open_items(const std::string& code) const {
+  std::vector<const OpenItem*> items;
+  auto found = open_by_party_.find(code);
+  if (found == open_by_party_.end()) return items;
+  for (std::int64_t dockey : found->second) {
+    const OpenItem& item = open_.at(dockey);
+    if (item.outstanding() != 0) items.push_back(&item);
+  }
+  return items;
+}
+
+const OpenItem* Books::open_item(std::int64_t dockey) const {
+  auto found = open_.find(dockey);
+  return found == open_.end() ? nullptr : &found->second;
+}
+
+Cents Books::balance(const std::string& code) const {
+  auto found = balances_.find(code);
+  return found == balances_.end() ? 0 : found->second;
+}
+
+std::int64_t Books::stock(const std::string& item) const {
+  auto found = stock_.find(item);
+  return found == stock_.end() ? 0 : found->second;
+}
+
+std::vector<std::int64_t> Books::write_item_lines(const std::string& table, std::int64_t dockey,
+                                                  const std::vector<ItemLine>& lines, bool selling,
+                                                  Cents& amount, Cents& tax) {
+  std::vector<std::int64_t> keys;
+  std::int64_t seq = 0;
+  for (const ItemLine& line : lines) {
+    const Priced priced = price(line, selling);
+    if (priced.item == nullptr) {
+      fail("Unknown item " + line.item);
+      return keys;
+    }
+    const ItemDef& item = *priced.item;
+    const bool taxed = selling && !item.tax.empty();
+    const std::string account =
+        selling ? (item.type == "SERVICE" ? kServiceAccount : kSalesAccount) : kPurchaseAccount;
+    const std::int64_t dtlkey = next_key();
+    keys.push_back(dtlkey);
+    writer_.insert(table + "DTL",
+                   {{"DTLKEY", dtlkey},
+                    {"DOCKEY", dockey},
+                    {"SEQ", ++seq},
+                    {"ITEMCODE", item.code},
+                    {"DESCRIPTION", item.description},
+                    {"ACCOUNT", account},
+                    {"PROJECT", std::string(kNoProject)},
+                    {"LOCATION", std::string(kNoProject)},
+                    {"UOM", item.uom},
+                    {"RATE", std::int64_t{1}},
+                    {"QTY", line.qty},
+                    {"SQTY", line.qty},
+                    {"SUOMQTY", std::int64_t{0}},
+                    {"UNITPRICE", money(line.unit_price)},
+                    {"UNITCOST", money(item.cost)},
+                    {"TAX", taxed ? Param{item.tax} : Param{}},
+                    {"TAXRATE", taxed ? Param{rate_text(priced.rate)} : Param{}},
+                    {"TAXAMT", money(priced.tax)},
+                    {"LOCALTAXAMT", money(priced.tax)},
+                    {"TAXABLEAMT", money(taxed ? priced.amount : 0)},
+                    {"AMOUNT", money(priced.amount)},
+                    {"LOCALAMOUNT", money(priced.amount)},
+                    {"FROMDOCTYPE", text_or_null(line.from_type)},
+                    {"FROMDOCKEY", line.from_dockey ? Param{line.from_dockey} : Param{}},
+                    {"FROMDTLKEY", line.from_dtlkey ? Param{line.from_dtlkey} : Param{}}});
+    amount += priced.amount;
+    tax += priced.tax;
+  }
+  return keys;
+}
+
+Written Books::write_trading(const std::string& table, const PartyDef& party, Day date,
+                             const std::vector<ItemLine>& lines, const std::string& description,
+                             bool selling, bool cancelled, const std::string& note) {
+  Written written;
+  written.dockey = next_key();
+  written.docno = next_number(table);
+  Cents amount = 0;
+  Cents tax = 0;
+  written.dtlkeys = write_item_lines(table, written.dockey, lines, selling, amount, tax);
+  written.amount = amount + tax;
+  const AddressDef& address = party.billing;
+  writer_.insert(table, {{"DOCKEY", written.dockey},
+                         {"DOCNO", written.docno},
+                         {"DOCDATE", date},
+                         {"POSTDATE", date},
+                         {"TAXDATE", date},
+                         {"CODE", party.code},
+                         {"COMPANYNAME", party.name},
+                         {"ADDRESS1", line_of(address.lines, 0)},
+                         {"ADDRESS2", line_of(address.lines, 1)},
+                         {"ADDRESS3", line_of(address.lines, 2)},
+                         {"ADDRESS4", line_of(address.lines, 3)},
+                         {"POSTCODE", address.postcode},
+                         {"CITY", address.city},
+                         {"STATE", address.state},
+                         {"COUNTRY", std::string("Malaysia")},
+                         {"PHONE1", address.phone},
+                         {"ATTENTION", address.attention},
+                         {"AGENT", party.agent},
+                         {"AREA", party.area},
+                         {"TERMS", party.terms},
+                         {"DESCRIPTION", description},
+                         {"PROJECT", std::string(kNoProject)},
+                         {"CURRENCYCODE", masters_.currency},
+                         {"CURRENCYRATE", std::int64_t{1}},
+                         {"DOCAMT", money(written.amount)},
+                         {"LOCALDOCAMT", money(written.amount)},
+                         {"CANCELLED", cancelled},
+                         {"NOTE", text_or_null(note)},
+                         {"LASTMODIFIED", date}});
+  const bool moves_stock = table == "SL_IV" || table == "PH_PI";
+  if (moves_stock && !cancelled) {
+    for (const ItemLine& line : lines) {
+      const ItemDef* item = masters_.item(line.item);
+      if (item != nullptr && item->stock_control)
+        stock_[line.item] += selling ? -line.qty : line.qty;
+    }
+  }
+  return written;
+}
+
+Written Books::write_ledger_document(const std::string& table, const std::string& series,
+                                     const PartyDef& party, Day date,
+                                     const std::vector<AccountLine>& lines,
+                                     const std::string& description, bool owed, std::int64_t dockey,
+                                     const std::string& docno) {
+  Written written;
+  written.dockey = dockey != 0 ? dockey : next_key();
+  written.docno = docno.empty() ? next_number(series) : docno;
+  std::int64_t seq = 0;
+  for (const AccountLine& line : lines) {
+    const Cents tax = tax_of(line.amount, line.tax);
+    const TaxDef* def = masters_.tax(line.tax);
+    const std::int64_t dtlkey = next_key();
+    written.dtlkeys.push_back(dtlkey);
+    writer_.insert(table + "DTL", {{"DTLKEY", dtlkey},
+                                   {"DOCKEY", written.dockey},
+                                   {"SEQ", ++seq},
+                                   {"ACCOUNT", line.account},
+                                   {"DESCRIPTION", line.description},
+                                   {"PROJECT", std::string(kNoProject)},
+                                   {"TAX", text_or_null(line.tax)},
+                                   {"TAXRATE", def ? Param{rate_text(def->rate)} : Param{}},
+                                   {"TAXAMT", money(tax)},
+                                   {"LOCALTAXAMT", money(tax)},
+                                   {"TAXABLEAMT", money(def ? line.amount : 0)},
+                                   {"AMOUNT", money(line.amount)},
+                                   {"LOCALAMOUNT", money(line.amount)}});
+    written.amount += line.amount + tax;
+  }
+  const bool customer = table.rfind("AR_", 0) == 0;
+  std::vector<std::pair<std::string_view, Param>> row = {
+      {"DOCKEY", written.dockey},
+      {"DOCNO", written.docno},
+      {"DOCDATE", date},
+      {"POSTDATE", date},
+      {"TAXDATE", date},
+      {"CODE", party.code},
+      {"TERMS", party.terms},
+      {"DESCRIPTION", description},
+      {"PROJECT", std::string(kNoProject)},
+      {"CURRENCYCODE", masters_.currency},
+      {"CURRENCYRATE", std::int64_t{1}},
+      {"DOCAMT", money(written.amount)},
+      {"LOCALDOCAMT", money(written.amount)},
+      {"JOURNAL", std::string(customer ? "SALES" : "PURCHASE")}};
+  if (owed) row.push_back({"DUEDATE", add_days(date, masters_.term_days(party.terms))});
+  if (customer) {
+    row.push_back({"AGENT", party.agent});
+    row.push_back({"AREA", party.area});
+  }
+  writer_.insert(table, row);
+  return written;
+}
+
+Written Books::write_payment(const std::string& table, const PartyDef& party, Day date,
+                             const std::string& method, Cents amount,
+                             const std::string& description, Cents unapplied) {
+  Written written;
+  written.dockey = next_key();
+  written.docno = next_number(table);
+  written.amount = amount;
+  const CodeDef* pm = nullptr;
+  for (const CodeDef& def : masters_.payment_methods) {
+    if (def.code == method) pm = &def;
+  }
+  writer_.insert(table, {{"DOCKEY", written.dockey},
+                         {"DOCNO", written.docno},
+                         {"DOCDATE", date},
+                         {"POSTDATE", date},
+                         {"TAXDATE", date},
+                         {"CODE", party.code},
+                         {"DESCRIPTION", description},
+                         {"PAYMENTMETHOD", method},
+                         {"CHEQUENUMBER", Param{}},
+                         {"JOURNAL", std::string(pm ? pm->journal : "BANK")},
+                         {"PROJECT", std::string(kNoProject)},
+                         {"CURRENCYCODE", masters_.currency},
+                         {"CURRENCYRATE", std::int64_t{1}},
+                         {"DOCAMT", money(amount)},
+                         {"LOCALDOCAMT", money(amount)},
+                         {"UNAPPLIEDAMT", money(unapplied)}});
+  return written;
+}
+
+}  // namespace tallyra::sim

@@ -1,0 +1,12 @@
+// Naming the calling thread, so that debuggers and process tools show what it is for.
+#pragma once
+
+#include <string_view>
+
+namespace tallyra::platform {
+
+// Best effort: a platform without thread names, or a failure, leaves the thread unnamed. Linux
+// keeps at most 15 bytes of the name.
+void set_current_thread_name(std::string_view name);
+
+}  // namespace tallyra::platform

@@ -1,0 +1,61 @@
+#include "tallyr/com_worker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "platform/com.h"
+#include "platform/thread_name.h"
+
+namespace tallyra {
+
+// Shared by every copy of one ComWorker; the last copy to go closes the sending side.
+struct ComWorker::Senders {
+  explicit Senders(std::shared_ptr<JobChannel> c) : channel(std::move(c)) {}
+  Senders(const Senders&) = delete;
+  Senders& operator=(const Senders&) = delete;
+  ~Senders() { channel->close_senders(); }
+  std::shared_ptr<JobChannel> channel;
+};
+
+ComWorker::ComWorker(std::shared_ptr<JobChannel> channel)
+    : senders_(channel ? std::make_shared<Senders>(std::move(channel)) : nullptr) {}
+
+bool ComWorker::send(ComJob job) const {
+  if (!senders_) return false;  // `job` is destroyed on return
+  return !senders_->channel->send(std::move(job)).has_value();
+}
+
+void com_thread_main(std::shared_ptr<JobChannel> channel) {
+  platform::com_initialize_sta();
+  AppSlot slot;
+  while (std::optional<ComJob> job = channel->receive()) {
+    try {
+      std::move(*job).run(slot);
+    } catch (...) {
+      // The job's reply sender went with it, so its task is answered; the worker goes on.
+    }
+  }
+  channel->close_receiver();
+  slot.app.reset();
+}
+
+ComWorker spawn_com_worker() {
+  auto channel = std::make_shared<JobChannel>();
+  try {
+    std::thread thread([channel] {
+      platform::set_current_thread_name("tallyr-com");
+      com_thread_main(channel);
+    });
+    thread.detach();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "spawn COM thread: %s\n", e.what());
+    std::fflush(stderr);
+    std::exit(1);
+  }
+  return ComWorker(std::move(channel));
+}
+
+}  // namespace tallyra

@@ -1,0 +1,51 @@
+// Running a SELECT through the application's database manager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+
+#include "common/json.h"
+#include "common/result.h"
+#include "platform/com.h"
+#include "tallyr/app_slot.h"
+#include "tallyr/com_worker.h"
+
+namespace tallyra {
+
+// The result of one SELECT.
+struct QueryResult {
+  std::vector<std::string> columns;  // every field's name in field order, repeats included
+  // One object per row read; one key per distinct column name at its first position, holding the
+  // value of the last field of that name.
+  std::vector<Json> rows;
+  std::uint64_t row_count = 0;  // the number of rows
+  bool truncated = false;       // reading stopped at the row limit with rows left
+};
+
+// {"columns":[...],"rows":[...],"row_count":n,"truncated":b}, keys in this order.
+Json query_result_to_json(QueryResult result);
+
+// The row limit of every SELECT: 0 counts as 1, more than 5000 as 5000.
+std::uint32_t clamp_row_limit(std::uint64_t limit);
+
+// Runs `sql` through DBManager.NewDataSet on the application and reads at most `limit` rows (the
+// limit used as it is). Runs on the COM worker thread, inside a job. The limit is tested after Eof
+// and before a row is read, so a dataset of exactly `limit` rows is not truncated and the values
+// of a row beyond the limit are never read. Any failure ends it with that error.
+Result<QueryResult> execute_select(platform::ComObject& app, std::string_view sql,
+                                   std::uint32_t limit);
+
+// The body of the SELECT job: `execute_select` inside `with_app`.
+Result<QueryResult> run_select_job(AppSlot& slot, const std::string& sql, std::uint32_t limit);
+
+// Clamps the limit and runs the SELECT as one job on the COM worker; the awaiting task is
+// suspended meanwhile. Pass the SQL as a named string moved in, not as a temporary made inside
+// the co_await expression (see run_on_com_thread.h).
+asio::awaitable<Result<QueryResult>> run_select(const ComWorker& worker, std::string sql,
+                                                std::uint64_t limit);
+
+}  // namespace tallyra

@@ -1,0 +1,10 @@
+// The registry of the read-only tools, registered whatever the permissions.
+#pragma once
+
+#include "tools/tool_registry.h"
+
+namespace tallyra {
+
+ToolRegistry read_tools_router();
+
+}  // namespace tallyra

@@ -1,0 +1,14 @@
+// run_query: one read-only SELECT of the model's own, after the SQL guard.
+#pragma once
+
+#include "tools/read_params.h"
+#include "tools/tool_registry.h"
+
+namespace tallyra {
+
+// The tool body: the guard, then (only for a statement that passed) one job on the COM worker.
+ToolFuture run_query(RunQueryParams params, const McpServer& server);
+
+ToolRoute run_query_route();
+
+}  // namespace tallyra

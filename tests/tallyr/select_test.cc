@@ -1,0 +1,250 @@
+#include "tallyr/select.h"
+
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/use_future.hpp>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "../platform/scratch_folder.h"
+#include "fake_com.h"
+#include "main/log.h"
+
+namespace tallyra {
+namespace {
+
+using fake::AppScript;
+using fake::Column;
+using fake::Failure;
+using fake::FakeObject;
+using fake::Table;
+using fake::text;
+using platform::Variant;
+
+Table numbered_rows(std::size_t count) {
+  Table table;
+  table.columns = {{"DOCNO", 1}, {"AMOUNT", 8}};
+  for (std::size_t i = 0; i < count; ++i) {
+    table.rows.push_back(
+        {text("IV-" + std::to_string(i + 1)), text(std::to_string(i + 1) + "0.50")});
+  }
+  return table;
+}
+
+class SelectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::com_initialize_sta();
+    local_app_data_.set(platform::display_path(scratch_.path()));
+  }
+
+  // The application object, logged in, as the first job would find it.
+  FakeObject& app() {
+    if (!app_) app_ = fake::make_app(script_);
+    return *app_;
+  }
+
+  platform::ScratchFolder scratch_;
+  platform::ScopedEnv local_app_data_{"LOCALAPPDATA"};
+  AppScript script_;
+  std::shared_ptr<FakeObject> app_;
+};
+
+TEST_F(SelectTest, RowLimitEdges) {
+  const std::uint32_t limit = 3;
+  const struct {
+    std::size_t rows;
+    std::uint64_t read;
+    bool truncated;
+  } cases[] = {{2, 2, false}, {3, 3, false}, {4, 3, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    script_.table = numbered_rows(c.rows);
+    script_.datasets.clear();
+    Result<QueryResult> result = execute_select(app(), "SELECT DOCNO, AMOUNT FROM AR_IV", limit);
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    EXPECT_EQ(result->row_count, c.read);
+    EXPECT_EQ(result->rows.size(), c.read);
+    EXPECT_EQ(result->truncated, c.truncated);
+    const fake::FakeDataSet& dataset = *script_.datasets.at(0);
+    for (std::size_t row = 0; row < c.rows; ++row) {
+      // Each field of a row read once; the row beyond the limit never.
+      EXPECT_EQ(dataset.reads_of_row(row), row < limit ? 2 : 0) << c.rows << " " << row;
+    }
+  }
+  EXPECT_EQ(script_.sql.back(), "SELECT DOCNO, AMOUNT FROM AR_IV");
+}
+
+TEST_F(SelectTest, ResultAsJson) {
+  script_.table = numbered_rows(2);
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(query_result_to_json(std::move(*result)).dump(),
+            R"({"columns":["DOCNO","AMOUNT"],"rows":[{"DOCNO":"IV-1","AMOUNT":10.5},)"
+            R"({"DOCNO":"IV-2","AMOUNT":20.5}],"row_count":2,"truncated":false})");
+}
+
+TEST_F(SelectTest, NoRows) {
+  script_.table = numbered_rows(0);
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(query_result_to_json(std::move(*result)).dump(),
+            R"({"columns":["DOCNO","AMOUNT"],"rows":[],"row_count":0,"truncated":false})");
+}
+
+TEST_F(SelectTest, RepeatedColumnNames) {
+  script_.table.columns = {{"CODE", 1}, {"DESCRIPTION", 1}, {"CODE", 1}};
+  script_.table.rows = {{text("300-A001"), text("Ah Seng Trading"), text("400-B002")}};
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(query_result_to_json(std::move(*result)).dump(),
+            R"({"columns":["CODE","DESCRIPTION","CODE"],)"
+            R"("rows":[{"CODE":"400-B002","DESCRIPTION":"Ah Seng Trading"}],)"
+            R"("row_count":1,"truncated":false})");
+}
+
+TEST_F(SelectTest, ValuesByFieldCode) {
+  script_.table.columns = {{"AMOUNT", 8}, {"NOTE", 15}, {"DOCDATE", 9}, {"QTY", 6}};
+  script_.table.rows = {
+      {text(" 1,234.50 "), Variant::bstr(u"\u6548"), Variant::date(45000), Variant::r8(2.0)},
+      {text("99.90"), Variant::null(), Variant::date(45000.5), Variant::null()}};
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(query_result_to_json(std::move(*result))["rows"].dump(),
+            R"([{"AMOUNT":"1,234.50","NOTE":"He","DOCDATE":"2023-03-15","QTY":2},)"
+            R"({"AMOUNT":99.9,"NOTE":null,"DOCDATE":"2023-03-15 12:00:00","QTY":null}])");
+}
+
+TEST_F(SelectTest, ShapeErrorsAndFailures) {
+  {
+    app().answer("DBManager", Variant{});
+    Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().is_com());
+    EXPECT_EQ(result.error().text(), "DBManager returned nothing");
+    EXPECT_EQ(result.error().hresult(), 0u);
+  }
+  {
+    auto manager = std::make_shared<FakeObject>();
+    manager->answer("NewDataSet", Variant{});
+    Failure failure;
+    failure.hr = platform::kDispEException;
+    failure.excep.description = u"Dynamic SQL Error\nSQL error code = -204\nTable unknown\nAR_XX";
+    failure.times = 1;
+    manager->fail("NewDataSet", failure);
+    app().answer("DBManager", Variant::dispatch(manager));
+    Result<QueryResult> result = execute_select(app(), "SELECT * FROM AR_XX", 10);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().text(),
+              "Dynamic SQL Error\nSQL error code = -204\nTable unknown\nAR_XX");
+    EXPECT_EQ(result.error().hresult(), platform::kDispEException);
+
+    result = execute_select(app(), "SELECT", 10);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().text(), "NewDataSet returned nothing");
+  }
+}
+
+TEST_F(SelectTest, FieldsAndItemsReturningNothing) {
+  auto dataset = std::make_shared<fake::FakeDataSet>(numbered_rows(1));
+  auto manager = std::make_shared<FakeObject>();
+  manager->answer("NewDataSet", Variant::dispatch(dataset));
+  app().answer("DBManager", Variant::dispatch(manager));
+
+  dataset->field_list().answer("Items", Variant::null());
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().text(), "Items returned nothing");
+
+  dataset->answer("Fields", Variant::dispatch(nullptr));
+  result = execute_select(app(), "SELECT", 10);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().text(), "Fields returned nothing");
+}
+
+TEST_F(SelectTest, LostConnectionOnTheThirdNextRunsTheSelectAgain) {
+  script_.table = numbered_rows(5);
+  fake::RegisteredApp registered(script_);
+  AppSlot slot;
+  // The first dataset loses the connection on its third Next; the second run reads everything.
+  bool failed_once = false;
+  script_.setup = [&](FakeObject& app) {
+    app.on("DBManager", [&](std::uint16_t, const std::vector<Variant>&) {
+      auto manager = std::make_shared<FakeObject>();
+      manager->on("NewDataSet", [&](std::uint16_t, const std::vector<Variant>&) {
+        auto dataset = std::make_shared<fake::FakeDataSet>(script_.table);
+        if (!failed_once) {
+          failed_once = true;
+          Failure failure;
+          failure.hr = 0x80010108;
+          failure.skip = 2;
+          failure.times = 1;
+          dataset->fail("Next", failure);
+        }
+        script_.datasets.push_back(dataset);
+        return FakeObject::ok(Variant::dispatch(dataset));
+      });
+      return FakeObject::ok(Variant::dispatch(manager));
+    });
+  };
+  Result<QueryResult> result = run_select_job(slot, "SELECT", 10);
+  ASSERT_TRUE(result.ok()) << result.error().text();
+  EXPECT_EQ(result->row_count, 5u);
+  EXPECT_EQ(result->rows.at(0)["DOCNO"], "IV-1");
+  EXPECT_EQ(script_.datasets.size(), 2u);
+  EXPECT_EQ(script_.datasets.at(0)->count("Next"), 3);
+  EXPECT_EQ(script_.creations, 2);
+
+  const std::string log = platform::read_file(log_file_path());
+  EXPECT_NE(log.find(" INFO Tallyra connection lost (0x80010108); reconnecting\n"),
+            std::string::npos);
+  EXPECT_EQ(log.find("reconnecting"), log.rfind("reconnecting"));
+}
+
+TEST(ClampRowLimitTest, OneToFiveThousand) {
+  EXPECT_EQ(clamp_row_limit(0), 1u);
+  EXPECT_EQ(clamp_row_limit(1), 1u);
+  EXPECT_EQ(clamp_row_limit(4999), 4999u);
+  EXPECT_EQ(clamp_row_limit(5000), 5000u);
+  EXPECT_EQ(clamp_row_limit(5001), 5000u);
+  EXPECT_EQ(clamp_row_limit(std::numeric_limits<std::uint64_t>::max()), 5000u);
+}
+
+TEST(RunSelectTest, ThroughTheWorkerWithTheLimitClamped) {
+  AppScript script;
+  script.table = numbered_rows(3);
+  fake::RegisteredApp registered(script);
+  asio::thread_pool pool(1);
+  ComWorker worker = spawn_com_worker();
+  const auto select = [&](const ComWorker& target, std::uint64_t limit) {
+    std::optional<Result<QueryResult>> result;
+    asio::co_spawn(
+        pool,
+        [&]() -> asio::awaitable<void> {
+          std::string sql = "SELECT DOCNO FROM AR_IV";
+          result.emplace(co_await run_select(target, std::move(sql), limit));
+        },
+        asio::use_future)
+        .get();
+    return std::move(*result);
+  };
+  Result<QueryResult> one = select(worker, 0);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(one->row_count, 1u);
+  EXPECT_TRUE(one->truncated);
+  Result<QueryResult> all = select(worker, 100000);
+  ASSERT_TRUE(all.ok());
+  EXPECT_EQ(all->row_count, 3u);
+  EXPECT_FALSE(all->truncated);
+  EXPECT_EQ(script.creations, 1);
+
+  // Without a worker the tool hears that it stopped.
+  Result<QueryResult> stopped = select(ComWorker(), 1);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().text(), "Internal error: Tallyra worker stopped.");
+}
+
+}  // namespace
+}  // namespace tallyra

@@ -1,0 +1,252 @@
+#include "tallyr/variant_json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/text.h"
+
+namespace tallyra {
+namespace {
+
+using platform::Variant;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Variant typed(std::uint16_t vt) {
+  Variant v;
+  v.vt = vt;
+  return v;
+}
+Variant with_i(std::uint16_t vt, std::int64_t i) {
+  Variant v = typed(vt);
+  v.i = i;
+  return v;
+}
+Variant with_u(std::uint16_t vt, std::uint64_t u) {
+  Variant v = typed(vt);
+  v.u = u;
+  return v;
+}
+Variant with_r(std::uint16_t vt, double r) {
+  Variant v = typed(vt);
+  v.r = r;
+  return v;
+}
+
+// Bytes packed two to a UTF-16 unit, low byte first; an odd count is padded with a zero byte.
+Variant packed(const std::string& bytes) {
+  std::u16string units;
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    const auto low = static_cast<unsigned char>(bytes[i]);
+    const auto high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
+    units.push_back(static_cast<char16_t>(low | high << 8));
+  }
+  return Variant::bstr(units);
+}
+
+TEST(FloatToJsonTest, WholeNumbersBecomeIntegers) {
+  const struct {
+    double x;
+    const char* json;
+    bool integer;
+  } cases[] = {
+      {12.0, "12", true},
+      {12.5, "12.5", false},
+      {-0.0, "0", true},
+      {0.0, "0", true},
+      {8999999999999999.0, "8999999999999999", true},
+      {-8999999999999999.0, "-8999999999999999", true},
+      {9000000000000000.0, "9e+15", false},
+      {-9000000000000000.0, "-9e+15", false},
+      {1e300, "1e+300", false},
+      {-1234.5, "-1234.5", false},
+  };
+  for (const auto& c : cases) {
+    const Json json = float_to_json(c.x);
+    EXPECT_EQ(json.dump(), c.json) << c.x;
+    EXPECT_EQ(json.is_number_integer(), c.integer) << c.x;
+  }
+  EXPECT_TRUE(float_to_json(kInf).is_null());
+  EXPECT_TRUE(float_to_json(-kInf).is_null());
+  EXPECT_TRUE(float_to_json(kNaN).is_null());
+}
+
+TEST(VariantToJsonTest, ByType) {
+  Variant lone = Variant::bstr(std::u16string(u"x") + char16_t{0xDFFF});
+  const struct {
+    Variant value;
+    const char* json;
+  } cases[] = {
+      {Variant{}, "null"},
+      {Variant::null(), "null"},
+      {with_i(platform::kVtI1, -5), "-5"},
+      {with_i(platform::kVtI2, -300), "-300"},
+      {Variant::i4(-70000), "-70000"},
+      {with_i(platform::kVtInt, 7), "7"},
+      {Variant::i8(-9007199254740993), "-9007199254740993"},
+      {with_u(platform::kVtUi1, 255), "255"},
+      {with_u(platform::kVtUi4, 4294967295u), "4294967295"},
+      {with_u(platform::kVtUi8, 18446744073709551615u), "18446744073709551615"},
+      {with_r(platform::kVtR4, static_cast<double>(1.5f)), "1.5"},
+      {Variant::r8(12.0), "12"},
+      {Variant::r8(0.1), "0.1"},
+      {Variant::r8(kNaN), "null"},
+      {Variant::boolean(true), "true"},
+      {Variant::boolean(false), "false"},
+      {Variant::bstr_utf8("Syarikat Maju Jaya Sdn. Bhd."), "\"Syarikat Maju Jaya Sdn. Bhd.\""},
+      {Variant::bstr(u""), "\"\""},
+      {lone, "\"x\xEF\xBF\xBD\""},
+      {typed(platform::kVtArray | platform::kVtUi1), "\"<binary data>\""},
+      {typed(platform::kVtArray | platform::kVtVariant), "\"<binary data>\""},
+      // Other types go through the number conversion.
+      {with_i(platform::kVtCy, 123450000), "12345"},
+      {with_i(platform::kVtCy, 125000), "12.5"},
+      {with_r(platform::kVtDecimal, 123.45), "123.45"},
+      {with_i(platform::kVtI4 | platform::kVtByRef, 9), "9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(variant_to_json(c.value).dump(), c.json) << c.value.vt;
+  }
+}
+
+#ifndef _WIN32
+TEST(VariantToJsonTest, WhatConvertsToNothingIsNull) {
+  // An error code and an object have neither a number nor a text.
+  EXPECT_TRUE(variant_to_json(with_i(platform::kVtError, 0x80004005)).is_null());
+  EXPECT_TRUE(variant_to_json(Variant::dispatch(nullptr)).is_null());
+  EXPECT_FALSE(platform::take_error_info().has_value());
+}
+#endif
+
+TEST(VariantToJsonTest, Dates) {
+  const struct {
+    double day;
+    const char* text;  // nullptr: null
+  } cases[] = {
+      {45000, "2023-03-15"},
+      {45000.5, "2023-03-15 12:00:00"},
+      {-1.25, "1899-12-28 18:00:00"},
+      {0, "1899-12-30"},
+      {kNaN, "1899-12-30"},
+      {0.5 / 86400, "1899-12-30 00:00:01"},   // half a second rounds up
+      {-0.5 / 86400, "1899-12-29 23:59:59"},  // and away from zero below the epoch
+      {0.4 / 86400, "1899-12-30"},
+      {1, "1899-12-31"},
+      {2, "1900-01-01"},
+      {60, "1900-02-28"},
+      {61, "1900-03-01"},
+      {-693593, "0001-01-01"},
+      {-693959, "0000-01-01"},
+      {2958465, "9999-12-31"},
+      {2958465.99999, "9999-12-31 23:59:59"},
+      {2958466, nullptr},
+      {-693960, nullptr},
+      {1e300, nullptr},
+      {kInf, nullptr},
+      {-kInf, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Json json = variant_to_json(Variant::date(c.day));
+    if (c.text == nullptr) {
+      EXPECT_TRUE(json.is_null()) << c.day;
+    } else {
+      EXPECT_EQ(json, c.text) << c.day;
+    }
+  }
+}
+
+TEST(FieldValueToJsonTest, DecimalFieldsReadTextAsNumbers) {
+  const struct {
+    Variant value;
+    const char* json;
+  } cases[] = {
+      {Variant::bstr_utf8(" 12.30 "), "12.3"},
+      {Variant::bstr_utf8("12.00"), "12"},
+      {Variant::bstr_utf8("-0"), "0"},
+      {Variant::bstr_utf8("+.5"), "0.5"},
+      {Variant::bstr_utf8("5."), "5"},
+      {Variant::bstr_utf8("1e3"), "1000"},
+      {Variant::bstr_utf8("2.5E-1"), "0.25"},
+      {Variant::bstr_utf8("9000000000000000"), "9e+15"},
+      {Variant::bstr_utf8("1e400"), "null"},
+      {Variant::bstr_utf8("INF"), "null"},
+      {Variant::bstr_utf8("-Infinity"), "null"},
+      {Variant::bstr_utf8("nan"), "null"},
+      {Variant::bstr_utf8("   "), "null"},
+      {Variant::bstr(u""), "null"},
+      {Variant::bstr_utf8("1,234.50"), "\"1,234.50\""},
+      {Variant::bstr_utf8(" 1.234,50 "), "\"1.234,50\""},
+      {Variant::bstr_utf8("12,5"), "\"12,5\""},
+      {Variant::bstr_utf8("RM 12.50"), "\"RM 12.50\""},
+      {Variant::bstr_utf8("1.2.3"), "\"1.2.3\""},
+      {Variant::bstr_utf8("."), "\".\""},
+      {Variant::bstr_utf8("1e"), "\"1e\""},
+      {Variant::bstr_utf8("infinite"), "\"infinite\""},
+      {Variant{}, "null"},
+      {Variant::null(), "null"},
+      {Variant::r8(12.5), "12.5"},
+      {with_i(platform::kVtCy, 100000), "10"},
+  };
+  for (const std::int32_t code : {8, 37}) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(field_value_to_json(c.value, code).dump(), c.json)
+          << code << " " << platform::utf16_to_utf8(c.value.s);
+    }
+  }
+}
+
+TEST(FieldValueToJsonTest, PackedBlobsAndMemos) {
+  const struct {
+    Variant value;
+    const char* json;
+  } cases[] = {
+      {packed("Hello"), "\"Hello\""},  // five bytes in three units, the last byte padding
+      {packed("Hi"), "\"Hi\""},
+      {packed("Caf\xC3\xA9 \xE2\x82\xAC"), "\"Caf\xC3\xA9 \xE2\x82\xAC\""},
+      // Ordinary UTF-16 text has zero high bytes, so it is read as UTF-16.
+      {Variant::bstr(u"Gr\u00FC\u00DFe"),
+       "\"Gr\xC3\xBC\xC3\x9F"
+       "e\""},
+      {Variant::bstr(u"\u65E5\u672C"), "\"\xE6\x97\xA5\xE6\x9C\xAC\""},
+      // Not UTF-8, no U+0000 unit: the units as UTF-16.
+      {Variant::bstr(u"\u00FF"), "\"\xC3\xBF\""},
+      // Zero bytes in both readings.
+      {packed(std::string("A\0\0\0B", 5)), "\"<binary data>\""},
+      {packed(std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16)), "\"<binary data>\""},
+      {Variant::bstr(u""), "\"\""},
+      {Variant::null(), "null"},
+      {Variant{}, "null"},
+      {typed(platform::kVtArray | platform::kVtUi1), "\"<binary data>\""},
+      {Variant::i4(3), "3"},
+  };
+  for (const std::int32_t code : {15, 16, 38, 39}) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(field_value_to_json(c.value, code).dump(), c.json)
+          << code << " " << platform::utf16_to_utf8(c.value.s);
+    }
+  }
+}
+
+TEST(FieldValueToJsonTest, OtherCodesGoByTheValuesType) {
+  for (const std::int32_t code : {0, 1, 2, 5, 7, 9, 29, 40, -1}) {
+    EXPECT_EQ(field_value_to_json(Variant::bstr_utf8(" 12.30 "), code), " 12.30 ") << code;
+    EXPECT_EQ(field_value_to_json(packed("Hello"), code).dump(),
+              variant_to_json(packed("Hello")).dump());
+    EXPECT_EQ(field_value_to_json(Variant::date(45000), code), "2023-03-15");
+  }
+}
+
+TEST(VariantToTextTest, StringsOnly) {
+  EXPECT_EQ(variant_to_text(Variant::bstr_utf8("9.1.0.7")), "9.1.0.7");
+  EXPECT_EQ(variant_to_text(Variant::date(45000.5)), "2023-03-15 12:00:00");
+  EXPECT_EQ(variant_to_text(Variant::i4(9)), "");
+  EXPECT_EQ(variant_to_text(Variant::null()), "");
+  EXPECT_EQ(variant_to_text(typed(platform::kVtArray | platform::kVtUi1)), "<binary data>");
+}
+
+}  // namespace
+}  // namespace tallyra
