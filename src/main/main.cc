@@ -1,4 +1,6 @@
 // The tallyra-mcp executable: an MCP server for Claude Code, and a small console program.
+#include <cstdlib>
+
 #include "main/entry.h"
 #include "platform/console.h"
 
@@ -13,5 +15,12 @@ int main(int argc, char** argv) {
   tallyra::sim::register_standin_application();
 #endif
   // On Windows the arguments come from the process command line itself, split by its rules.
-  return tallyra::run_main(tallyra::platform::command_line_args(argc, argv));
+  const int code = tallyra::run_main(tallyra::platform::command_line_args(argc, argv));
+#ifdef TALLYRA_WITH_STANDIN
+  // The stand-in's embedded database engine unloads itself from its own threads at exit, racing
+  // the process's exit handlers (and the COM worker, which the process does not wait for). Our
+  // output and log are written unbuffered, so the process leaves at once instead.
+  std::_Exit(code);
+#endif
+  return code;
 }
