@@ -22,23 +22,38 @@ struct SwitchState {
   std::vector<std::uint64_t> calls;  // one count per rule
   std::string delay_text;
   std::vector<DelayRule> delay_rules;
+  // The settings are read on first use and again after reset_test_switch_counts(): reading the
+  // environment on each of the many calls of a large query costs more than the query itself.
+  bool loaded = false;
 };
+
+std::string env_text(std::string_view variable) {
+  return platform::env_get(variable).value_or(std::string());
+}
+
+void load_settings(SwitchState& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  auto delay = env_text("TALLYRA_SIM_DELAY");
+  if (delay != s.delay_text) {
+    s.delay_rules = parse_delay_rules(delay);
+    s.delay_text = std::move(delay);
+  }
+  auto fail = env_text("TALLYRA_SIM_FAIL");
+  if (fail != s.fail_text) {
+    s.fail_rules = parse_fail_rules(fail);
+    s.calls.assign(s.fail_rules.size(), 0);
+    s.fail_text = std::move(fail);
+  }
+}
 
 SwitchState& state() {
   static SwitchState instance;
   return instance;
 }
 
-std::string env_text(std::string_view variable) {
-  return platform::env_get(variable).value_or(std::string());
-}
 
 std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_view member) {
-  auto text = env_text("TALLYRA_SIM_DELAY");
-  if (text != s.delay_text) {
-    s.delay_rules = parse_delay_rules(text);
-    s.delay_text = std::move(text);
-  }
   for (const auto& rule : s.delay_rules) {
     if (rule_names(rule.member, class_name, member)) return rule.milliseconds;
   }
@@ -48,12 +63,6 @@ std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_
 // Counts this call for every rule that names the member; the first rule that fires wins.
 std::optional<platform::HResult> injected_failure(SwitchState& s, std::string_view class_name,
                                                   std::string_view member) {
-  auto text = env_text("TALLYRA_SIM_FAIL");
-  if (text != s.fail_text) {
-    s.fail_rules = parse_fail_rules(text);
-    s.calls.assign(s.fail_rules.size(), 0);
-    s.fail_text = std::move(text);
-  }
   std::optional<platform::HResult> failure;
   for (std::size_t i = 0; i < s.fail_rules.size(); ++i) {
     const auto& rule = s.fail_rules[i];
@@ -74,6 +83,7 @@ std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view clas
   std::optional<platform::HResult> failure;
   {
     std::lock_guard lock(s.mutex);
+    load_settings(s);
     delay = delay_ms(s, class_name, member);
     failure = injected_failure(s, class_name, member);
   }
@@ -86,6 +96,7 @@ std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view clas
 std::uint32_t test_delay_ms(std::string_view class_name, std::string_view member) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
+  load_settings(s);
   return delay_ms(s, class_name, member);
 }
 
@@ -93,6 +104,7 @@ void reset_test_switch_counts() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   s.calls.assign(s.fail_rules.size(), 0);
+  s.loaded = false;
 }
 
 bool switch_on(std::string_view variable) {

@@ -12,7 +12,7 @@ namespace tallyra::sim {
 // Sleeps as TALLYRA_SIM_DELAY asks for this member, then gives the failure that TALLYRA_SIM_FAIL
 // asks for this call, if any (see switch_rules.h). Both settings are read at every call. Call
 // counts belong to the process, not to an application object, so that "once" means once even
-// across fresh application objects; they start again when the TALLYRA_SIM_FAIL text changes.
+// across fresh application objects. The settings are read once, on first use.
 // An injected DISP_E_EXCEPTION carries the description "Injected failure".
 std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view class_name,
                                                            std::string_view member);
@@ -20,7 +20,7 @@ std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view clas
 // The delay that TALLYRA_SIM_DELAY asks for this member, in milliseconds (0 for none).
 std::uint32_t test_delay_ms(std::string_view class_name, std::string_view member);
 
-// Forgets the call counts, so that a test starts as a fresh process would.
+// Forgets the call counts and the settings read, so that a test starts as a fresh process would.
 void reset_test_switch_counts();
 
 // An on/off switch: on when the variable is set to anything but "", "0", "false" or "no".

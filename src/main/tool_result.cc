@@ -11,8 +11,10 @@ Json call_tool_result(std::string text, bool is_error) {
   Json item = Json::object();
   item["type"] = "text";
   item["text"] = std::move(text);
-  Json result = Json::object();
-  result["content"] = Json::array({std::move(item)});
+  Json result = object_with_capacity(2);
+  Json content = Json::array();
+  content.push_back(std::move(item));  // an initializer list would copy the text
+  result["content"] = std::move(content);
   result["isError"] = is_error;
   return result;
 }

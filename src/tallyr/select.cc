@@ -38,7 +38,7 @@ Result<std::vector<Column>> read_columns(platform::ComObject& dataset) {
 }
 
 Result<Json> read_row(const std::vector<Column>& columns) {
-  Json row = Json::object();
+  Json row = object_with_capacity(columns.size());
   for (const Column& column : columns) {
     Result<platform::Variant> value =
         invoke(*column.field, "Value", platform::kDispatchMethodOrGet);
@@ -52,10 +52,10 @@ Result<Json> read_row(const std::vector<Column>& columns) {
 }  // namespace
 
 Json query_result_to_json(QueryResult result) {
-  Json json = Json::object();
+  Json json = object_with_capacity(4);
   json["columns"] = std::move(result.columns);
-  json["rows"] = Json::array();
-  for (Json& row : result.rows) json["rows"].push_back(std::move(row));
+  json["rows"] = Json::array_t(std::make_move_iterator(result.rows.begin()),
+                               std::make_move_iterator(result.rows.end()));
   json["row_count"] = result.row_count;
   json["truncated"] = result.truncated;
   return json;

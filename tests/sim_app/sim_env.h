@@ -23,7 +23,10 @@ class SimEnv {
   ~SimEnv() { reset_test_switch_counts(); }
 
   // Only for the names above, which are restored afterwards.
-  void set(const std::string& name, const std::string& value) { platform::env_set(name, value); }
+  void set(const std::string& name, const std::string& value) {
+    platform::env_set(name, value);
+    reset_test_switch_counts();  // the switches read their settings afresh
+  }
 
  private:
   static constexpr std::array<const char*, 8> kNames{
