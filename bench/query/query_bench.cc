@@ -58,8 +58,14 @@ struct Options {
   bool verbose = false;
 };
 
+// The server's temporary LOCALAPPDATA, removed on the way out even after a failure. (The server
+// itself ends when our end of its input closes with us.)
+std::filesystem::path g_app_data;
+
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "query_bench: %s\n", message.c_str());
+  std::error_code ec;
+  if (!g_app_data.empty()) std::filesystem::remove_all(g_app_data, ec);
   std::exit(1);
 }
 
@@ -270,6 +276,7 @@ int run(const Options& options) {
   char app_data_template[] = "/tmp/query-bench-XXXXXX";
   if (mkdtemp(app_data_template) == nullptr) fail("mkdtemp failed");
   const std::filesystem::path app_data = app_data_template;
+  g_app_data = app_data;
   ServerProcess server = start_server(options, app_data);
 
   // Warm-up: the first call attaches the company inside the server. The ids all have six digits,
@@ -320,19 +327,22 @@ int run(const Options& options) {
   const double ratio = trip_median / direct_median;
   const double first_byte_median = median(first_byte);
 
-  std::printf("run_query against a direct fetch of the same SELECT: %ld repetitions each, turn "
-              "and turn about, medians\n",
-              options.reps);
-  std::printf("  database:  %s (GL_TRANS: %s lines)\n", options.db.c_str(),
-              lines.rows.empty() ? "?" : std::to_string(std::get<std::int64_t>(lines.rows[0][0])).c_str());
+  std::printf(
+      "run_query against a direct fetch of the same SELECT: %ld repetitions each, turn "
+      "and turn about, medians\n",
+      options.reps);
+  std::printf(
+      "  database:  %s (GL_TRANS: %s lines)\n", options.db.c_str(),
+      lines.rows.empty() ? "?" : std::to_string(std::get<std::int64_t>(lines.rows[0][0])).c_str());
   std::printf("  SELECT:    %s\n", options.sql.c_str());
   std::printf("  rows:      %zu of %zu columns; answer line %zu bytes; server threads %zu\n",
               reference.rows.size(), reference.columns.size(), answer_bytes, server_threads);
   std::printf("  warm-up call (attaches the company): %.1f ms\n\n", warm_ms);
   std::printf("  direct fetch      %9.2f ms   (CPU %.2f ms)\n", direct_median, median(direct_cpu));
-  std::printf("  run_query         %9.2f ms   (first byte of the answer after %.2f ms, the rest "
-              "of the line %.2f ms)\n",
-              trip_median, first_byte_median, trip_median - first_byte_median);
+  std::printf(
+      "  run_query         %9.2f ms   (first byte of the answer after %.2f ms, the rest "
+      "of the line %.2f ms)\n",
+      trip_median, first_byte_median, trip_median - first_byte_median);
   std::printf("  ratio run_query/direct: %.2fx   (goal <= %.2fx)%s\n\n", ratio, kGoal,
               ratio <= kGoal ? "" : "   ABOVE THE GOAL");
   std::printf("  server CPU per call: %.2f ms (threads summed; %.1f ms from /proc/PID/stat)\n",

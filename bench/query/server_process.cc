@@ -92,11 +92,11 @@ bool read_line(ServerProcess& server, Line& line) {
   line.text.clear();
   std::size_t searched = 0;
   for (;;) {
-    const void* nl = std::memchr(server.pending.data() + searched, '\n',
-                                 server.pending.size() - searched);
+    const void* nl =
+        std::memchr(server.pending.data() + searched, '\n', server.pending.size() - searched);
     if (nl != nullptr) {
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) -
-                                                server.pending.data());
+      const auto end =
+          static_cast<std::size_t>(static_cast<const char*>(nl) - server.pending.data());
       if (end + 1 == server.pending.size()) {
         // The usual case, nothing read past the line: hand over the bytes without a copy.
         line.text.swap(server.pending);

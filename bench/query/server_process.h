@@ -13,8 +13,8 @@ namespace tallyra::bench {
 
 struct ServerProcess {
   pid_t pid = -1;
-  int in = -1;          // we write its standard input
-  int out = -1;         // we read its standard output
+  int in = -1;               // we write its standard input
+  int out = -1;              // we read its standard output
   std::string pending;       // bytes read past the last whole line
   std::vector<char> buffer;  // where each read lands
 };

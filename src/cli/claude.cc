@@ -9,13 +9,15 @@
 namespace tallyra::cli {
 namespace {
 
-std::vector<std::string> split_path_list(std::string_view list, const PathRules& rules) {
+std::vector<std::string> split_path_list(std::string_view list, PathStyle style) {
+  const char separator = style == PathStyle::kWindows ? ';' : ':';
+  const bool quotes_group = style == PathStyle::kWindows;
   std::vector<std::string> entries(1);
   bool quoted = false;
   for (char c : list) {
-    if (rules.quotes_group && c == '"') {
+    if (quotes_group && c == '"') {
       quoted = !quoted;
-    } else if (c == rules.separator && !quoted) {
+    } else if (c == separator && !quoted) {
       entries.emplace_back();
     } else {
       entries.back().push_back(c);
@@ -24,32 +26,56 @@ std::vector<std::string> split_path_list(std::string_view list, const PathRules&
   return entries;
 }
 
+bool is_slash(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::kWindows && c == '\\');
+}
+
+std::string join(std::string_view folder, std::string_view name, PathStyle style) {
+  std::string joined(folder);
+  if (!joined.empty() && !is_slash(joined.back(), style)) {
+    joined.push_back(style == PathStyle::kWindows ? '\\' : '/');
+  }
+  joined.append(name);
+  return joined;
+}
+
+std::vector<std::string_view> program_names(PathStyle style) {
+  if (style == PathStyle::kWindows) return {"claude.exe", "claude.cmd"};
+  return {"claude"};
+}
+
+// A regular file once links are followed; a folder, a missing file or one whose metadata cannot be
+// read is passed over.
 bool is_existing_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
 }
 
 }  // namespace
 
-PathRules windows_path_rules() { return PathRules{';', true, {"claude.exe", "claude.cmd"}}; }
-PathRules posix_path_rules() { return PathRules{':', false, {"claude"}}; }
-
-PathRules native_path_rules() {
+PathStyle native_path_style() {
 #ifdef _WIN32
-  return windows_path_rules();
+  return PathStyle::kWindows;
 #else
-  return posix_path_rules();
+  return PathStyle::kPosix;
 #endif
 }
 
-std::vector<std::filesystem::path> claude_candidates(std::string_view path_list,
-                                                     const PathRules& rules) {
-  std::vector<std::filesystem::path> candidates;
-  for (const std::string& entry : split_path_list(path_list, rules)) {
-    if (entry.empty()) continue;
-    const std::filesystem::path folder = platform::path_from_utf8(entry);
-    if (!folder.is_absolute()) continue;
-    for (const std::string& name : rules.program_names) candidates.push_back(folder / name);
+bool is_absolute_folder(std::string_view folder, PathStyle style) {
+  if (style == PathStyle::kPosix) return !folder.empty() && folder.front() == '/';
+  if (folder.size() >= 2 && is_slash(folder[0], style) && is_slash(folder[1], style)) return true;
+  const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return folder.size() >= 3 && is_letter(folder[0]) && folder[1] == ':' &&
+         is_slash(folder[2], style);
+}
+
+std::vector<std::string> claude_candidates(std::string_view path_list, PathStyle style) {
+  std::vector<std::string> candidates;
+  for (const std::string& entry : split_path_list(path_list, style)) {
+    if (!is_absolute_folder(entry, style)) continue;
+    for (std::string_view name : program_names(style)) {
+      candidates.push_back(join(entry, name, style));
+    }
   }
   return candidates;
 }
@@ -57,17 +83,21 @@ std::vector<std::filesystem::path> claude_candidates(std::string_view path_list,
 std::optional<std::filesystem::path> find_claude() {
   const std::optional<std::string> path_list = platform::env_get("PATH");
   if (!path_list) return std::nullopt;
-  std::vector<std::filesystem::path> candidates =
-      claude_candidates(*path_list, native_path_rules());
+  const PathStyle style = native_path_style();
+  std::vector<std::filesystem::path> candidates;
+  for (const std::string& candidate : claude_candidates(*path_list, style)) {
+    candidates.push_back(platform::path_from_utf8(candidate));
+  }
 #ifdef _WIN32
-  if (auto home = platform::env_get("USERPROFILE")) {
-    candidates.push_back(platform::path_from_utf8(*home) / ".local" / "bin" / "claude.exe");
-  }
+  const auto home = platform::env_get("USERPROFILE");
+  constexpr std::string_view kFallback = ".local\\bin\\claude.exe";
 #else
-  if (auto home = platform::env_get("HOME")) {
-    candidates.push_back(platform::path_from_utf8(*home) / ".local" / "bin" / "claude");
-  }
+  const auto home = platform::env_get("HOME");
+  constexpr std::string_view kFallback = ".local/bin/claude";
 #endif
+  if (home && is_absolute_folder(*home, style)) {
+    candidates.push_back(platform::path_from_utf8(join(*home, kFallback, style)));
+  }
   for (const auto& candidate : candidates) {
     if (is_existing_file(candidate)) return candidate;
   }
@@ -76,10 +106,11 @@ std::optional<std::filesystem::path> find_claude() {
 
 std::filesystem::path installed_exe_path() {
 #ifdef _WIN32
-  return data_dir() / "bin" / "tallyra-mcp.exe";
+  constexpr std::string_view kProgram = "tallyra-mcp.exe";
 #else
-  return data_dir() / "bin" / "tallyra-mcp";
+  constexpr std::string_view kProgram = "tallyra-mcp";
 #endif
+  return platform::join_path(platform::join_path(data_dir(), "bin"), kProgram);
 }
 
 std::string ok_line(std::string_view text) { return "  [OK] " + std::string(text) + "\n"; }

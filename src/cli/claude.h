@@ -1,4 +1,5 @@
-// Finding Claude Code's command-line program, and where install puts the server's own copy.
+// Finding Claude Code's command-line program, where install puts the server's own copy, and the
+// two forms of a console step line.
 #pragma once
 
 #include <filesystem>
@@ -9,32 +10,36 @@
 
 namespace tallyra::cli {
 
-// How a PATH value is read and which program names are tried in each folder.
-struct PathRules {
-  char separator;                          // ';' on Windows, ':' elsewhere
-  bool quotes_group;                       // Windows: a quoted stretch may hold the separator
-  std::vector<std::string> program_names;  // tried in this order in each folder
-};
+// The web address of Claude Code's download page, named in the "not found" lines.
+inline constexpr std::string_view kClaudeDownloadPage = "https://claude.com/product/claude-code";
 
-PathRules windows_path_rules();
-PathRules posix_path_rules();
-PathRules native_path_rules();
+// How a PATH value is read: Windows splits it by ';' (a double-quoted stretch may hold ';', and the
+// quotes are dropped) and tries claude.exe, then claude.cmd in each folder; POSIX splits by ':'
+// and tries claude.
+enum class PathStyle { kWindows, kPosix };
 
-// The candidates of a PATH value, in order: each folder's program names in turn. Empty and relative
-// entries are skipped, so that a program planted in the current folder is never run.
-std::vector<std::filesystem::path> claude_candidates(std::string_view path_list,
-                                                     const PathRules& rules);
+PathStyle native_path_style();
 
-// The first candidate that is an existing regular file: the PATH candidates, then the per-user
-// fallback (Windows: %USERPROFILE%\.local\bin\claude.exe; elsewhere: $HOME/.local/bin/claude).
-// Nothing when PATH is not set.
+// Whether `folder` is an absolute folder in that style: POSIX "/..."; Windows "X:\..." or
+// "X:/...", or a UNC name "\\..." (either slash).
+bool is_absolute_folder(std::string_view folder, PathStyle style);
+
+// The candidates of a PATH value, in order: each folder's program names in turn, each joined to the
+// folder with the style's separator (none added when the folder already ends in one). Empty and
+// relative entries are skipped, so that a program planted in the current folder is never run.
+std::vector<std::string> claude_candidates(std::string_view path_list, PathStyle style);
+
+// The first candidate that is an existing regular file (links followed): the PATH candidates,
+// then the per-user fallback (Windows: %USERPROFILE%\.local\bin\claude.exe; elsewhere:
+// $HOME/.local/bin/claude; only when that variable holds an absolute folder). Nothing at once when
+// PATH is not set. Searched afresh on every call.
 std::optional<std::filesystem::path> find_claude();
 
-// data_dir / "bin" / "tallyra-mcp.exe" ("tallyra-mcp" outside Windows).
+// data_dir / "bin" / "tallyra-mcp.exe" ("tallyra-mcp" outside Windows). Composes only.
 std::filesystem::path installed_exe_path();
 
-// The two forms of a console step line.
-std::string ok_line(std::string_view text);    // "  [OK] {}\n"
-std::string fail_line(std::string_view text);  // "  [!!] {}\n"
+// The two forms of a console step line: "  [OK] {}\n" and "  [!!] {}\n", the text unchanged.
+std::string ok_line(std::string_view text);
+std::string fail_line(std::string_view text);
 
 }  // namespace tallyra::cli

@@ -1,6 +1,7 @@
 #include "cli/uninstall.h"
 
 #include "cli/claude.h"
+#include "cli/registration.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -11,9 +12,11 @@ void run_uninstall() {
   platform::write_stdout("\nTallyra Connector - remove\n\n");
   bool removed = false;
   if (auto claude = find_claude()) {
-    auto output = platform::run_command(*claude, {"mcp", "remove", "tallyra", "--scope", "user"});
+    auto output = platform::run_command(*claude, removal_args());
     removed = output && output->ok;
   }
+  // Claude Code answers a removal of a server it does not know with a non-zero exit code, and
+  // only the exit code is relied on, so every outcome but success reads as "not registered".
   platform::write_stdout(
       ok_line(removed ? "Removed from Claude Code." : "It was not registered with Claude Code."));
   platform::write_stdout("  You can delete the folder " +

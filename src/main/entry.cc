@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/doctor.h"
+#include "cli/install.h"
 #include "cli/uninstall.h"
 #include "main/log.h"
 #include "main/serve.h"
@@ -24,16 +26,8 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
   return std::find(args.begin(), args.end(), flag) != args.end();
 }
 
-// install and doctor come with the console setup; until then they say so and fail.
-bool run_install(bool /*allow_write*/, bool /*allow_delete*/) {
-  platform::write_stdout("The install command is not available in this build.\n");
-  return false;
-}
-
-bool run_doctor() {
-  platform::write_stdout("The doctor command is not available in this build.\n");
-  return false;
-}
+using cli::run_doctor;
+using cli::run_install;
 
 // Reads one line (or to the end of input) and ignores it and any failure.
 void wait_for_enter() {

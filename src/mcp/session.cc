@@ -118,8 +118,12 @@ std::vector<std::string> take_batch(std::string first, Transport& transport) {
 }
 
 // The initialisation phase: answers pings and discovery, ignores notifications and responses,
-// answers malformed lines, and ends with the initialize answer. Nothing when it succeeded.
-std::optional<ServeEnd> initialise(Session& session, Transport& transport) {
+// answers malformed lines, and ends with the initialize answer. A client of the stateless protocol
+// (2026-07-28 and later) sends no initialize: each of its requests states its version, and the
+// first other request that does so ends the phase and is left in `first` for normal operation.
+// Nothing when it succeeded.
+std::optional<ServeEnd> initialise(Session& session, Transport& transport,
+                                   std::optional<std::string>& first) {
   const ServeEnd write_failed{false, "connection closed: failed to write response"};
   for (;;) {
     std::optional<std::string> line = read_line(transport);
@@ -147,6 +151,10 @@ std::optional<ServeEnd> initialise(Session& session, Transport& transport) {
       }
       continue;
     }
+    if (is_at_least(attributed_protocol_version(message.params, ""), "2026-07-28")) {
+      first = std::move(*line);
+      return std::nullopt;
+    }
     return ServeEnd{false, "expected initialize request, got `" + message.method + "`"};
   }
 }
@@ -155,7 +163,8 @@ std::optional<ServeEnd> initialise(Session& session, Transport& transport) {
 
 ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_executor& executor) {
   Session session(handler, transport, executor);
-  if (std::optional<ServeEnd> failed = initialise(session, transport)) {
+  std::optional<std::string> first;
+  if (std::optional<ServeEnd> failed = initialise(session, transport, first)) {
     session.writer.drain();
     return *failed;
   }
@@ -164,7 +173,8 @@ ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_execut
   // burst go to the workers together: one hand-over wakes one worker, and the tasks it starts
   // there run without further wake-ups (each is still its own task).
   while (!session.writer.failed()) {
-    std::optional<std::string> line = read_line(transport);
+    std::optional<std::string> line =
+        first ? std::exchange(first, std::nullopt) : read_line(transport);
     if (!line) break;
     std::vector<std::string> batch = take_batch(std::move(*line), transport);
     // The batch counts as a task of its own until its gathered answers are queued, so that

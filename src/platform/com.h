@@ -150,6 +150,10 @@ HResult com_initialize_sta();
 // with a success code (a server that created nothing).
 HResultOr<ComRef> create_instance(std::u16string_view prog_id);
 
+// CLSIDFromProgID alone: kSOk when the ProgID is registered (in this process's class store, or on
+// Windows in the system's), else the failure code. Asks the registration only and starts nothing.
+HResult find_class(std::u16string_view prog_id);
+
 // VariantCopy of one argument. A type that no VARIANT can carry (15, or a type above 23 other than
 // with kVtArray) fails with DISP_E_BADVARTYPE.
 HResultOr<Variant> variant_copy(const Variant& value);

@@ -110,4 +110,10 @@ std::optional<HResultOr<ComRef>> create_registered_instance(std::u16string_view 
   return factory();
 }
 
+bool has_registered_class(std::u16string_view prog_id) {
+  ClassStore& store = class_store();
+  const std::lock_guard<std::mutex> lock(store.mutex);
+  return store.factories.find(prog_id) != store.factories.end();
+}
+
 }  // namespace tallyra::platform

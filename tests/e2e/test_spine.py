@@ -39,13 +39,6 @@ class ConsoleModes(unittest.TestCase):
                 code, out, err, data = run([word])
                 self.assertEqual((code, out, err), (1, b"", b""))
 
-    def test_install_and_doctor_say_they_are_not_available(self):
-        for word in ["install", "doctor"]:
-            with self.subTest(word=word):
-                code, out, _, _ = run([word])
-                self.assertEqual(code, 1)
-                self.assertIn(b"not available in this build", out)
-
     def test_uninstall_without_claude_code(self):
         code, out, err, data = run(["uninstall"], env={"PATH": "/nonexistent", "HOME": "/nonexistent"})
         folder = os.path.join(data, "TallyraMCP", "bin")

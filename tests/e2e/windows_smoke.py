@@ -1,18 +1,21 @@
 """Smoke test of the Windows .exe under wine: version, help, the handshake and tools/list over
-pipes, and the log written under the wine prefix's LOCALAPPDATA. Run by scripts/smoke-windows."""
+pipes, the log written under the wine prefix's LOCALAPPDATA, and the console commands with a fake
+claude.cmd on PATH. Run by scripts/smoke-windows."""
 
 import glob
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 EXE = sys.argv[1]
 PREFIX = os.environ["WINEPREFIX"]
 
 
-def wine(args, stdin=b""):
-    env = dict(os.environ, WINEDEBUG="-all")
+def wine(args, stdin=b"", **extra):
+    env = dict(os.environ, WINEDEBUG="-all", **extra)
     env.pop("LOCALAPPDATA", None)  # wine's own value, inside the prefix, must be used
     return subprocess.run(["wine", EXE, *args], input=stdin, capture_output=True, env=env,
                           timeout=300)
@@ -66,4 +69,100 @@ with open(logs[0], "rb") as f:
     text = f.read()
 check(b" INFO starting 0.3.0 (writes off, deletes off, log C:\\users\\" in text
       and text.endswith(b"\\AppData\\Local\\TallyraMCP\\server.log)\n"), "start line: %r" % text)
+
+# The console commands. No application is registered in the prefix; a fake Claude Code, a batch
+# file in a folder whose name holds a blank and "=", is put on PATH through WINEPATH, and it
+# records every argument it receives on a line of its own.
+FAKE_CLAUDE = "\r\n".join([
+    "@echo off",
+    'set "OUT=%~dp0calls.txt"',
+    ":next",
+    'if "%~1"=="" goto done',
+    '>>"%OUT%" echo [%~1]',
+    "shift",
+    "goto next",
+    ":done",
+    '>>"%OUT%" echo ---',
+    "exit /b 0",
+    ""])
+NOT_INSTALLED = b"  [!!] Tallyra is not installed on this computer.\n"
+REGISTERED = b"  [OK] Claude Code is installed and the connector is registered.\n"
+
+out = wine(["doctor"])
+check((out.returncode, out.stdout) == (1, b"Checking your setup:\n" + NOT_INSTALLED
+      + b"  [!!] Claude Code was not found. Install it from "
+      b"https://claude.com/product/claude-code\n"), "doctor without Tallyra or Claude Code: %r"
+      % out.stdout)
+
+scratch = tempfile.mkdtemp(prefix="tallyra-smoke-")
+try:
+    folder = os.path.join(scratch, "Claude Code=x")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "claude.cmd"), "w", newline="") as f:
+        f.write(FAKE_CLAUDE)
+    calls_file = os.path.join(folder, "calls.txt")
+    winepath = "Z:" + folder.replace("/", "\\")
+
+    def calls():
+        with open(calls_file, encoding="utf-8") as f:
+            text = f.read().replace("\r\n", "\n")
+        os.remove(calls_file)
+        return [[line[1:-1] for line in call.splitlines() if line]
+                for call in text.split("---\n") if call]
+
+    out = wine(["doctor"], WINEPATH=winepath)
+    check((out.returncode, out.stdout) == (1, b"Checking your setup:\n" + NOT_INSTALLED
+          + REGISTERED), "doctor finds claude.cmd on PATH: %r" % out.stdout)
+    check(calls() == [["mcp", "get", "tallyra"]], "doctor's registration query")
+
+    out = wine(["install", "--allow-delete", "--allow-write"], WINEPATH=winepath)
+    lines = out.stdout.split(b"\n")
+    check(out.returncode == 1 and lines[3].startswith(b"  [OK] Installed to C:\\")
+          and lines[3].endswith(b"\\AppData\\Local\\TallyraMCP\\bin\\tallyra-mcp.exe")
+          and lines[4] == b"  [OK] Connected to Claude Code (can read, create, change and "
+          b"delete records)" and lines[7:9] == [NOT_INSTALLED[:-1], REGISTERED[:-1]],
+          "install with both permissions: %r" % out.stdout)
+    installed = lines[3][len(b"  [OK] Installed to "):].decode()
+    check(calls() == [["mcp", "remove", "tallyra", "--scope", "user"],
+                      ["mcp", "add", "--scope", "user", "tallyra", "-e", "TALLYR_ALLOW_WRITE=1",
+                       "-e", "TALLYR_ALLOW_DELETE=1", "--", installed],
+                      ["mcp", "get", "tallyra"]],
+          "the 11 arguments reach claude.cmd whole, \"=\" included")
+    with open(logs[0], "rb") as f:
+        check(f.read().endswith(b" INFO installed (writes true, deletes true)\n"),
+              "install's log line")
+
+    # A server started from the installed copy keeps that file in use: install cannot replace it,
+    # says so, and runs no Claude Code.
+    server = subprocess.Popen(["wine", installed], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              env={k: v for k, v in os.environ.items() if k != "LOCALAPPDATA"})
+    server.stdin.write((json.dumps(requests[0]) + "\n").encode())
+    server.stdin.flush()
+    check(b'"serverInfo"' in server.stdout.readline(), "the installed copy serves")
+    out = wine(["install"], WINEPATH=winepath)
+    server.stdin.close()
+    server.wait(timeout=120)
+    server.stdout.close()
+    check((out.returncode, out.stdout) == (1, b"\nTallyra Connector for Claude Code - setup\n\n"
+          b"  [!!] Could not copy the connector into place. If Claude Code is open, close it and "
+          b"run setup again.\n"), "install while the installed copy runs: %r" % out.stdout)
+    check(not os.path.exists(calls_file), "no Claude Code run after a failed copy")
+    check(os.listdir(os.path.join(os.path.dirname(logs[0]), "bin")) == ["tallyra-mcp.exe"],
+          "no temporary file left behind")
+
+    out = subprocess.run(["wine", installed, "install"], capture_output=True, timeout=300,
+                         env={k: v for k, v in os.environ.items() if k != "LOCALAPPDATA"}
+                         | {"WINEPATH": winepath})
+    check(out.stdout.split(b"\n")[3] == b"  [OK] Already installed at " + installed.encode(),
+          "install run from the installed copy: %r" % out.stdout)
+    check(calls()[1][-1] == installed, "registered from the installed copy")
+
+    out = wine(["uninstall"], WINEPATH=winepath)
+    check(out.returncode == 0 and b"  [OK] Removed from Claude Code.\n" in out.stdout
+          and b"\\AppData\\Local\\TallyraMCP\\bin to remove the files.\n\n" in out.stdout,
+          "uninstall: %r" % out.stdout)
+    check(calls() == [["mcp", "remove", "tallyra", "--scope", "user"]], "uninstall's removal")
+finally:
+    shutil.rmtree(scratch, ignore_errors=True)
+
 print("windows smoke test: all passed")

@@ -96,6 +96,27 @@ TEST(SessionLifecycleTest, AnotherRequestBeforeInitializeFailsTheInitialisation)
   EXPECT_EQ(memory.lines_read(), 1u);
 }
 
+// A client of the stateless protocol (as Claude Code 2.1 is) discovers the server and then sends
+// its requests, each stating its version, without any initialize.
+TEST(SessionLifecycleTest, AStatelessClientNeedsNoInitialize) {
+  FakeHandler handler;
+  const std::string meta =
+      R"("params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28"}})";
+  MemoryTransport memory(
+      {R"({"jsonrpc":"2.0","id":"probe","method":"server/discover",)" + meta + "}",
+       R"({"method":"tools/list",)" + meta + R"(,"jsonrpc":"2.0","id":0})",
+       R"({"jsonrpc":"2.0","id":1,"method":"tools/call",)" + meta + "}"});
+  SessionRun run = run_session(handler, memory);
+  EXPECT_TRUE(run.end.ok) << run.end.error;
+  ASSERT_EQ(run.output.size(), 3u);
+  EXPECT_THAT(run.output[0], ::testing::StartsWith(R"({"jsonrpc":"2.0","id":"probe","result":)"));
+  EXPECT_THAT(run.output, ::testing::Contains(
+                              R"({"jsonrpc":"2.0","id":0,"result":{"method":"tools/list",)"
+                              R"("version":"2026-07-28","params":{"_meta":)"
+                              R"({"io.modelcontextprotocol/protocolVersion":"2026-07-28"}}}})"));
+  EXPECT_EQ(memory.lines_read(), 3u);
+}
+
 TEST(SessionLifecycleTest, BeforeInitializePingAndDiscoveryAreAnsweredAndTheRestIgnored) {
   FakeHandler handler;
   SessionRun run = run_session(

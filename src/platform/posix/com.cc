@@ -162,6 +162,10 @@ HResultOr<ComRef> create_instance(std::u16string_view prog_id) {
   return fail<ComRef>(kCoEClassString);
 }
 
+HResult find_class(std::u16string_view prog_id) {
+  return has_registered_class(prog_id) ? kSOk : kCoEClassString;
+}
+
 HResultOr<Variant> variant_copy(const Variant& value) {
   const std::uint16_t vt = value.vt & ~(kVtByRef | kVtArray);
   if ((value.vt & kVtArray) == 0 && (vt == 15 || vt > kVtUint)) {

@@ -444,6 +444,13 @@ HResultOr<ComRef> create_instance(std::u16string_view prog_id) {
   return {code_of(hr), std::make_shared<DispatchObject>(dispatch)};
 }
 
+HResult find_class(std::u16string_view prog_id) {
+  if (has_registered_class(prog_id)) return kSOk;
+  const std::wstring name = as_wide(prog_id);
+  CLSID clsid{};
+  return code_of(CLSIDFromProgID(name.c_str(), &clsid));
+}
+
 HResultOr<Variant> variant_copy(const Variant& value) {
   // Objects that are not IDispatch wrappers (the in-process ones) are shared as they are.
   if (value.object && dispatch_of(value.object) == nullptr) return {kSOk, value};

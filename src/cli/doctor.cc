@@ -1,0 +1,78 @@
+#include "cli/doctor.h"
+
+#include <string>
+
+#include "cli/claude.h"
+#include "cli/company_name.h"
+#include "cli/console_text.h"
+#include "cli/registration.h"
+#include "platform/com.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "tallyr/create_app.h"
+#include "tallyr/member_calls.h"
+
+namespace tallyra::cli {
+namespace {
+
+std::string could_not_talk(const ToolError& error) {
+  return "Could not talk to Tallyra (" + terminal_safe(error.text(), LineBreaks::kReplace) +
+         "). Try opening Tallyra once.";
+}
+
+// The application's three checks: installed, answering, logged in (with the company's name).
+// False when one of them failed; the application object is released before this returns.
+bool check_application() {
+  if (platform::failed(platform::find_class(kAppProgId))) {
+    platform::write_stdout(fail_line("Tallyra is not installed on this computer."));
+    return false;
+  }
+  platform::write_stdout(ok_line("Tallyra is installed."));
+
+  auto app = create_app();
+  if (!app.ok()) {
+    platform::write_stdout(fail_line(could_not_talk(app.error())));
+    return false;
+  }
+  auto logged_in = get_bool(**app, "IsLogin");
+  if (!logged_in.ok()) {
+    platform::write_stdout(fail_line(could_not_talk(logged_in.error())));
+    return false;
+  }
+  if (!*logged_in) {
+    platform::write_stdout(fail_line(
+        "Tallyra is not logged in. Open Tallyra and log in to your company before using Claude."));
+    return false;
+  }
+  const std::string name = terminal_safe(read_company_name(**app), LineBreaks::kReplace);
+  platform::write_stdout(ok_line("Tallyra is open and logged in to: " + name));
+  return true;
+}
+
+}  // namespace
+
+bool run_doctor() {
+  platform::write_stdout("Checking your setup:\n");
+  // The result is not acted on: a thread that COM already knows goes on as well.
+  platform::com_initialize_sta();
+  bool verdict = check_application();
+
+  const auto claude = find_claude();
+  if (!claude) {
+    platform::write_stdout(fail_line("Claude Code was not found. Install it from " +
+                                     std::string(kClaudeDownloadPage)));
+    return false;
+  }
+  const auto lookup = platform::run_command(*claude, lookup_args());
+  if (lookup && lookup->ok) {
+    platform::write_stdout(ok_line("Claude Code is installed and the connector is registered."));
+  } else {
+    platform::write_stdout(fail_line(
+        "Claude Code is installed but the connector is not registered. Run: tallyra-mcp.exe "
+        "install"));
+    verdict = false;
+  }
+  return verdict;
+}
+
+}  // namespace tallyra::cli

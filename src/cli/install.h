@@ -1,0 +1,13 @@
+// The install command and the double-click setup: puts a copy of the running program at
+// `installed_exe_path`, registers that copy with Claude Code for the current user with the chosen
+// permissions, then checks the whole chain with doctor.
+#pragma once
+
+namespace tallyra::cli {
+
+// Deleting takes effect only together with writing. True when the copy and the registration
+// succeeded and doctor's verdict was true; false at the first failure (after a line that says
+// why). Runs on the calling thread.
+bool run_install(bool allow_write, bool allow_delete);
+
+}  // namespace tallyra::cli

@@ -1,0 +1,459 @@
+"""The console commands install, doctor and uninstall, and the double-click setup, seen from
+outside the process: against a fake `claude` that records its arguments, against the real Claude
+Code command line (npm @anthropic-ai/claude-code, installed by scripts/test), and through a
+pseudo-terminal. The stand-in application answers doctor's checks."""
+
+import json
+import os
+import pty
+import select
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from console_support import BIN, REAL_CLAUDE, Machine, run_bounded  # noqa: E402
+
+COMPANY = "Sinar Harapan Trading Sdn. Bhd."
+DOWNLOAD = "https://claude.com/product/claude-code"
+HEADER = "\nTallyra Connector for Claude Code - setup\n\n"
+CLOSING = "\nNext: restart Claude Code, then ask \"Which company am I connected to?\"\n\n"
+REMOVAL = ["mcp", "remove", "tallyra", "--scope", "user"]
+LOOKUP = ["mcp", "get", "tallyra"]
+INSTALLED = "  [OK] Tallyra is installed.\n"
+LOGGED_IN = "  [OK] Tallyra is open and logged in to: %s\n" % COMPANY
+REGISTERED = "  [OK] Claude Code is installed and the connector is registered.\n"
+NOT_REGISTERED = ("  [!!] Claude Code is installed but the connector is not registered. "
+                  "Run: tallyra-mcp.exe install\n")
+COPY_FAILED = ("  [!!] Could not copy the connector into place. If Claude Code is open, close it "
+               "and run setup again.\n")
+
+
+def registration(machine, *env_entries):
+    args = ["mcp", "add", "--scope", "user", "tallyra"]
+    for entry in env_entries:
+        args += ["-e", entry]
+    return args + ["--", machine.installed]
+
+
+def passing_install(machine, access, verb="Installed to"):
+    return (HEADER + "  [OK] %s %s\n" % (verb, machine.installed)
+            + "  [OK] Connected to Claude Code (%s)\n" % access
+            + "\nChecking your setup:\n" + INSTALLED + LOGGED_IN + REGISTERED + CLOSING)
+
+
+class ConsoleTest(unittest.TestCase):
+    def machine(self):
+        machine = Machine()
+        self.addCleanup(machine.cleanup)
+        return machine
+
+    def assert_runnable_copy(self, machine):
+        with open(BIN, "rb") as a, open(machine.installed, "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the installed copy differs from the program")
+        self.assertTrue(os.access(machine.installed, os.X_OK))
+
+
+class Install(ConsoleTest):
+    def test_registrations_follow_the_flags(self):
+        cases = [
+            (["install"], [], "read-only", "false", "false"),
+            (["install", "--allow-delete"], [], "read-only", "false", "false"),
+            (["install", "--allow-write"], ["TALLYR_ALLOW_WRITE=1"],
+             "can read, create and change records", "true", "false"),
+            (["install", "--allow-write", "--allow-delete"],
+             ["TALLYR_ALLOW_WRITE=1", "TALLYR_ALLOW_DELETE=1"],
+             "can read, create, change and delete records", "true", "true"),
+            (["install", "other", "--allow-delete", "--allow-write"],
+             ["TALLYR_ALLOW_WRITE=1", "TALLYR_ALLOW_DELETE=1"],
+             "can read, create, change and delete records", "true", "true"),
+        ]
+        for args, entries, access, writes, deletes in cases:
+            with self.subTest(args=args):
+                machine = self.machine()
+                machine.fake_claude()
+                code, out, err = machine.run(args)
+                self.assertEqual((code, out, err), (0, passing_install(machine, access), b""))
+                calls = machine.calls()
+                self.assertEqual(calls, [REMOVAL, registration(machine, *entries), LOOKUP])
+                self.assertIn(len(calls[1]), (7, 9, 11))
+                self.assertEqual(machine.log_messages(),
+                                 ["INFO installed (writes %s, deletes %s)" % (writes, deletes)])
+                self.assert_runnable_copy(machine)
+
+    def test_install_from_the_installed_copy_copies_nothing(self):
+        machine = self.machine()
+        machine.fake_claude()
+        self.assertEqual(machine.run(["install"])[0], 0)
+        before = os.stat(machine.installed)
+        machine.clear_calls()
+        code, out, _ = machine.run(["install", "--allow-write"], program=machine.installed)
+        self.assertEqual(code, 0)
+        self.assertEqual(out, passing_install(machine, "can read, create and change records",
+                                              "Already installed at"))
+        self.assertEqual(os.stat(machine.installed).st_ino, before.st_ino)
+        self.assertEqual(machine.calls()[1], registration(machine, "TALLYR_ALLOW_WRITE=1"))
+        # Installing again from the build replaces the copy and the registration.
+        machine.clear_calls()
+        code, out, _ = machine.run(["install"])
+        self.assertEqual((code, out), (0, passing_install(machine, "read-only")))
+        self.assertEqual(machine.calls()[:2], [REMOVAL, registration(machine)])
+        self.assertEqual(os.listdir(os.path.dirname(machine.installed)), ["tallyra-mcp"])
+
+    def test_failed_registration_shows_claude_codes_output_trimmed(self):
+        machine = self.machine()
+        machine.fake_claude(rules={
+            "remove": {"exit": 1, "stderr": "No MCP server named \"tallyra\" in user scope\n"},
+            "add": {"exit": 1, "stdout": "\n\n  error: could not write the settings\n",
+                    "stderr": "\x1b[31mdisk full\x1b[0m\n\n"}})
+        code, out, err = machine.run(["install", "--allow-write"])
+        self.assertEqual(code, 1)
+        self.assertEqual(out, HEADER + "  [OK] Installed to %s\n" % machine.installed
+                         + "  [!!] Claude Code could not add the connector: error: could not "
+                         "write the settings\n\ufffd[31mdisk full\ufffd[0m\n")
+        self.assertEqual(err, b"")
+        # Nothing is logged, and doctor does not run.
+        self.assertEqual(machine.calls(), [REMOVAL, registration(machine, "TALLYR_ALLOW_WRITE=1")])
+        self.assertEqual(machine.log_messages(), [])
+
+    def test_claude_code_missing(self):
+        machine = self.machine()
+        code, out, _ = machine.run(["install"])
+        self.assertEqual(code, 1)
+        self.assertEqual(out, HEADER + "  [OK] Installed to %s\n" % machine.installed
+                         + "  [!!] Claude Code was not found. Install it from %s, then run setup "
+                         "again.\n" % DOWNLOAD)
+        self.assertEqual(machine.log_messages(), [])
+        self.assert_runnable_copy(machine)
+
+    def test_claude_code_that_cannot_be_started(self):
+        machine = self.machine()
+        machine.fake_claude(executable=False)
+        code, out, _ = machine.run(["install"])
+        self.assertEqual(code, 1)
+        self.assertEqual(out, HEADER + "  [OK] Installed to %s\n" % machine.installed
+                         + "  [!!] Could not run Claude Code.\n")
+        self.assertEqual(machine.log_messages(), [])
+
+    def test_doctor_failing_after_registration(self):
+        machine = self.machine()
+        machine.fake_claude(rules={"get": {"exit": 1, "stdout": "not here\n"}})
+        code, out, _ = machine.run(["install"])
+        self.assertEqual(code, 1)
+        self.assertEqual(out, HEADER + "  [OK] Installed to %s\n" % machine.installed
+                         + "  [OK] Connected to Claude Code (read-only)\n"
+                         + "\nChecking your setup:\n" + INSTALLED + LOGGED_IN + NOT_REGISTERED
+                         + CLOSING)
+        self.assertEqual(machine.log_messages(), ["INFO installed (writes false, deletes false)"])
+
+    def test_copy_failure_stops_before_claude_code(self):
+        machine = self.machine()
+        machine.fake_claude()
+        os.makedirs(machine.data_dir)
+        with open(os.path.join(machine.data_dir, "bin"), "w") as f:
+            f.write("a file where the folder belongs")
+        code, out, _ = machine.run(["install", "--allow-write"])
+        self.assertEqual((code, out), (1, HEADER + COPY_FAILED))
+        self.assertEqual(machine.calls(), [])
+        self.assertEqual(machine.log_messages(), [])
+
+
+class FindingClaudeCode(ConsoleTest):
+    def test_programs_in_the_current_folder_are_never_run(self):
+        machine = self.machine()
+        planted = os.path.join(machine.work, "planted")
+        machine.fake_claude(folder=planted)
+        os.symlink(os.path.join(planted, "claude"), os.path.join(machine.work, "claude"))
+        # Empty and relative PATH entries would name the current folder.
+        machine.path = ["", ".", "planted", "./planted", "/usr/bin", "/bin", ""]
+        code, out, _ = machine.run(["doctor"])
+        self.assertEqual(code, 1)
+        self.assertTrue(out.endswith("  [!!] Claude Code was not found. Install it from %s\n"
+                                     % DOWNLOAD), out)
+        self.assertEqual(machine.calls(planted), [])
+
+    def test_the_per_user_folder_comes_after_path(self):
+        machine = self.machine()
+        fallback = os.path.join(machine.home, ".local", "bin")
+        machine.fake_claude(folder=fallback)
+        code, out, _ = machine.run(["doctor"])
+        self.assertEqual((code, out.splitlines()[-1]), (0, REGISTERED.rstrip("\n")))
+        self.assertEqual(machine.calls(fallback), [LOOKUP])
+
+        machine.fake_claude()  # now one on PATH as well: it wins
+        self.assertEqual(machine.run(["doctor"])[0], 0)
+        self.assertEqual(machine.calls(), [LOOKUP])
+        self.assertEqual(machine.calls(fallback), [LOOKUP])
+
+    def test_a_folder_named_claude_is_passed_over(self):
+        machine = self.machine()
+        first = os.path.join(machine.work, "first")
+        os.makedirs(os.path.join(first, "claude"))
+        machine.fake_claude()
+        machine.path = [first] + machine.path
+        self.assertEqual(machine.run(["doctor"])[0], 0)
+        self.assertEqual(machine.calls(), [LOOKUP])
+
+
+class Doctor(ConsoleTest):
+    def doctor(self, rules=None, with_claude=True, **env):
+        machine = self.machine()
+        if with_claude:
+            machine.fake_claude(rules=rules)
+        code, out, err = machine.run(["doctor"], **env)
+        self.assertEqual(err, b"")
+        self.assertEqual(machine.log_messages(), [], "doctor logs nothing")
+        self.assertFalse(os.path.exists(machine.installed))
+        return code, out, machine.calls()
+
+    def test_passing_run(self):
+        code, out, calls = self.doctor()
+        self.assertEqual((code, out), (0, "Checking your setup:\n" + INSTALLED + LOGGED_IN
+                                       + REGISTERED))
+        self.assertEqual(calls, [LOOKUP])
+
+    def test_application_checks(self):
+        not_logged_in = ("  [!!] Tallyra is not logged in. Open Tallyra and log in to your "
+                         "company before using Claude.\n")
+        cases = [
+            ({"TALLYRA_SIM_NOT_INSTALLED": "1"},
+             "  [!!] Tallyra is not installed on this computer.\n"),
+            ({"TALLYRA_SIM_FAIL": "Create=0x80080005"},
+             INSTALLED + "  [!!] Could not talk to Tallyra (Server execution failed). "
+             "Try opening Tallyra once.\n"),
+            ({"TALLYRA_SIM_FAIL": "IsLogin=0x800706BA"},
+             INSTALLED + "  [!!] Could not talk to Tallyra (The RPC server is unavailable.). "
+             "Try opening Tallyra once.\n"),
+            # doctor never logs in, even where the server's login settings would work.
+            ({"TALLYRA_SIM_NOT_LOGGED_IN": "1", "TALLYR_USER": "ana", "TALLYR_PASSWORD": "pw",
+              "TALLYRA_SIM_USER": "ana", "TALLYRA_SIM_PASSWORD": "pw"},
+             INSTALLED + not_logged_in),
+        ]
+        for env, lines in cases:
+            with self.subTest(env=env):
+                code, out, calls = self.doctor(**env)
+                self.assertEqual((code, out), (1, "Checking your setup:\n" + lines + REGISTERED))
+                self.assertEqual(calls, [LOOKUP])
+
+    def test_a_failed_company_query_only_leaves_the_name_empty(self):
+        for member in ["DBManager", "NewDataSet", "FindField"]:
+            with self.subTest(member=member):
+                code, out, _ = self.doctor(TALLYRA_SIM_FAIL=member + "=0x80004005:always")
+                self.assertEqual((code, out), (0, "Checking your setup:\n" + INSTALLED
+                                               + "  [OK] Tallyra is open and logged in to: \n"
+                                               + REGISTERED))
+
+    def test_claude_code_checks(self):
+        code, out, calls = self.doctor(rules={"get": {"exit": 1, "stderr": "No MCP server"}})
+        self.assertEqual((code, out), (1, "Checking your setup:\n" + INSTALLED + LOGGED_IN
+                                       + NOT_REGISTERED))
+        self.assertEqual(calls, [LOOKUP])
+
+        code, out, _ = self.doctor(with_claude=False, TALLYRA_SIM_NOT_INSTALLED="1")
+        self.assertEqual((code, out), (1, "Checking your setup:\n"
+                                       "  [!!] Tallyra is not installed on this computer.\n"
+                                       "  [!!] Claude Code was not found. Install it from %s\n"
+                                       % DOWNLOAD))
+
+
+class Uninstall(ConsoleTest):
+    def uninstall(self, machine):
+        log = machine.log_messages()
+        code, out, err = machine.run(["uninstall"])
+        self.assertEqual((code, err), (0, b""))
+        self.assertEqual(machine.log_messages(), log, "uninstall logs nothing")
+        return out
+
+    def expected(self, machine, message):
+        return ("\nTallyra Connector - remove\n\n  [OK] %s\n" % message
+                + "  You can delete the folder %s to remove the files.\n\n"
+                % os.path.dirname(machine.installed))
+
+    def test_removed(self):
+        machine = self.machine()
+        machine.fake_claude(rules={"remove": {"stdout": "Removed MCP server tallyra\n"}})
+        self.assertEqual(self.uninstall(machine),
+                         self.expected(machine, "Removed from Claude Code."))
+        self.assertEqual(machine.calls(), [REMOVAL])
+
+    def test_every_other_outcome_reads_not_registered(self):
+        not_registered = "It was not registered with Claude Code."
+        machine = self.machine()
+        machine.fake_claude(rules={"remove": {"exit": 1, "stderr": "No MCP server named x\n"}})
+        self.assertEqual(self.uninstall(machine), self.expected(machine, not_registered))
+        self.assertEqual(machine.calls(), [REMOVAL])
+
+        machine = self.machine()
+        machine.fake_claude(executable=False)
+        self.assertEqual(self.uninstall(machine), self.expected(machine, not_registered))
+
+        machine = self.machine()
+        self.assertEqual(self.uninstall(machine), self.expected(machine, not_registered))
+
+    def test_nothing_is_deleted(self):
+        machine = self.machine()
+        machine.fake_claude()
+        self.assertEqual(machine.run(["install"])[0], 0)
+        self.uninstall(machine)
+        self.assert_runnable_copy(machine)
+        self.assertTrue(os.path.exists(machine.log_path))
+
+
+class DoubleClick(ConsoleTest):
+    """No argument (or an empty one) and a terminal on standard input: install with no
+    permissions, then the prompt, then one line read."""
+
+    def run_on_terminal(self, machine, args):
+        controller, terminal = pty.openpty()
+        self.addCleanup(os.close, controller)
+        proc = subprocess.Popen([BIN, *args], stdin=terminal, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=machine.env(), cwd=machine.work,
+                                start_new_session=True)
+        os.close(terminal)
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.addCleanup(stop)
+        prompt = b"Press Enter to close this window.\n"
+        out = b""
+        deadline = time.monotonic() + 120
+        while not out.endswith(prompt):
+            self.assertLess(time.monotonic(), deadline, "no prompt: %r" % out)
+            ready, _, _ = select.select([proc.stdout], [], [], 1)
+            if ready:
+                chunk = os.read(proc.stdout.fileno(), 65536)
+                self.assertNotEqual(chunk, b"", "output ended before the prompt: %r" % out)
+                out += chunk
+        # The program now waits for its one line.
+        self.assertIsNone(proc.poll())
+        os.write(controller, b"any text\n")
+        code = proc.wait(timeout=60)
+        out += proc.stdout.read()
+        err = proc.stderr.read()
+        proc.stdout.close()
+        proc.stderr.close()
+        return code, out.decode("utf-8"), err
+
+    def test_setup_runs_then_waits_for_enter(self):
+        for args in ([], [""]):
+            with self.subTest(args=args):
+                machine = self.machine()
+                machine.fake_claude()
+                code, out, err = self.run_on_terminal(machine, args)
+                self.assertEqual((code, err), (0, b""))
+                self.assertEqual(out, passing_install(machine, "read-only")
+                                 + "Press Enter to close this window.\n")
+                self.assertEqual(machine.calls(), [REMOVAL, registration(machine), LOOKUP])
+
+    def test_a_failed_setup_still_waits_and_exits_with_1(self):
+        machine = self.machine()
+        code, out, _ = self.run_on_terminal(machine, [])
+        self.assertEqual(code, 1)
+        self.assertTrue(out.endswith(", then run setup again.\n"
+                                     "Press Enter to close this window.\n"), out)
+
+
+@unittest.skipUnless(os.path.exists(REAL_CLAUDE),
+                     "Claude Code is not installed (scripts/test runs npm ci in tests/e2e/claude)")
+class RealClaudeCode(ConsoleTest):
+    """The real Claude Code command line, with HOME in a scratch folder and kept off the network.
+    A folder that Claude Code trusts makes `claude mcp get` start the registered server; from an
+    untrusted folder it only reads the registration."""
+
+    def setUp(self):
+        self.m = self.machine()
+        os.symlink(os.path.realpath(REAL_CLAUDE), os.path.join(self.m.bin, "claude"))
+        self.untrusted = self.m.work
+        self.trusted = os.path.join(self.m.home, "project")
+        os.makedirs(self.trusted)
+        # Without a network of its own, nothing Claude Code tries can leave the machine.
+        self.isolate = []
+        if shutil.which("unshare") and subprocess.run(
+                ["unshare", "-n", "true"], capture_output=True).returncode == 0:
+            self.isolate = ["unshare", "-n"]
+
+    def run_ours(self, args, cwd):
+        code, out, err = run_bounded([*self.isolate, BIN, *args], self.m.env(), cwd)
+        return code, out.decode("utf-8"), err
+
+    def claude(self, args, cwd):
+        code, out, err = run_bounded([*self.isolate, os.path.join(self.m.bin, "claude"), *args],
+                                     self.m.env(), cwd)
+        return code, out.decode("utf-8"), err.decode("utf-8", "replace")
+
+    def settings(self):
+        with open(os.path.join(self.m.home, ".claude.json"), encoding="utf-8") as f:
+            return json.load(f)
+
+    def trust(self, folder):
+        settings = self.settings()
+        settings.setdefault("projects", {}).setdefault(folder, {})["hasTrustDialogAccepted"] = True
+        with open(os.path.join(self.m.home, ".claude.json"), "w", encoding="utf-8") as f:
+            json.dump(settings, f, indent=2)
+
+    def starts(self):
+        return [m for m in self.m.log_messages() if m.startswith("INFO starting ")]
+
+    def test_install_check_and_remove(self):
+        code, out, err = self.run_ours(["install", "--allow-write", "--allow-delete"],
+                                       self.untrusted)
+        self.assertEqual((code, err), (0, b""), out)
+        self.assertEqual(out, passing_install(self.m, "can read, create, change and delete "
+                                                      "records"))
+        self.assertEqual(self.settings()["mcpServers"]["tallyra"], {
+            "type": "stdio", "command": self.m.installed, "args": [],
+            "env": {"TALLYR_ALLOW_WRITE": "1", "TALLYR_ALLOW_DELETE": "1"}})
+        # doctor's own check ran from the untrusted folder: no server was started.
+        self.assertEqual(self.m.log_messages(), ["INFO installed (writes true, deletes true)"])
+
+        # From a trusted folder Claude Code starts the installed server and talks to it.
+        self.trust(self.trusted)
+        code, out, err = self.claude(["mcp", "get", "tallyra"], self.trusted)
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("✔ Connected", out)
+        self.assertIn(self.m.installed, out)
+        self.assertEqual(self.starts(), ["INFO starting 0.3.0 (writes on, deletes on, log %s)"
+                                         % self.m.log_path])
+
+        code, out, _ = self.run_ours(["doctor"], self.untrusted)
+        self.assertEqual((code, out), (0, "Checking your setup:\n" + INSTALLED + LOGGED_IN
+                                       + REGISTERED))
+        self.assertEqual(len(self.starts()), 1)
+
+        # A second install with other permissions replaces the registration.
+        code, out, _ = self.run_ours(["install"], self.untrusted)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.settings()["mcpServers"]["tallyra"].get("env", {}), {})
+
+        code, out, _ = self.run_ours(["uninstall"], self.untrusted)
+        self.assertEqual(code, 0)
+        self.assertIn("  [OK] Removed from Claude Code.\n", out)
+        self.assertNotIn("tallyra", self.settings().get("mcpServers", {}))
+        self.assertNotEqual(self.claude(["mcp", "get", "tallyra"], self.untrusted)[0], 0)
+
+        code, out, _ = self.run_ours(["uninstall"], self.untrusted)
+        self.assertEqual(code, 0)
+        self.assertIn("  [OK] It was not registered with Claude Code.\n", out)
+
+    def test_failed_registration_leaves_the_server_unregistered(self):
+        self.assertEqual(self.run_ours(["install"], self.untrusted)[0], 0)
+        # The real program wrapped so that only its `mcp add` fails: the removal before it has
+        # already taken the earlier registration away.
+        os.remove(os.path.join(self.m.bin, "claude"))
+        wrapper = os.path.join(self.m.bin, "claude")
+        with open(wrapper, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\n[ \"$2\" = add ] && { echo 'refused' >&2; exit 3; }\n"
+                    "exec %s \"$@\"\n" % os.path.realpath(REAL_CLAUDE))
+        os.chmod(wrapper, 0o755)
+        code, out, _ = self.run_ours(["install"], self.untrusted)
+        self.assertEqual(code, 1)
+        self.assertTrue(out.endswith("  [!!] Claude Code could not add the connector: refused\n"),
+                        out)
+        self.assertNotIn("tallyra", self.settings().get("mcpServers", {}))
+
+
+if __name__ == "__main__":
+    unittest.main()
