@@ -1,0 +1,35 @@
+#include "tools/account_ledger.h"
+
+#include <memory>
+#include <utility>
+
+#include "main/mcp_server.h"
+#include "main/tool_result.h"
+#include "tools/ledger.h"
+#include "tools/route.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kDescription =
+    "Ledger of one GL account (or a customer/supplier's own account): opening balance, every "
+    "posted movement with document number and running balance, and closing balance. Balances "
+    "are debit-positive.";
+
+}  // namespace
+
+ToolFuture account_ledger(LedgerParams params, const McpServer& server) {
+  Result<Json> ledger = co_await build_ledger(server.com_worker(), std::move(params.account_code),
+                                              std::move(params.date_from),
+                                              std::move(params.date_to), params.max_rows, 1.0);
+  if (!ledger.ok()) co_return text_error_result(ledger.error().text());
+  co_return json_result(std::move(ledger).value());
+}
+
+ToolRoute account_ledger_route() {
+  return ToolRoute{Tool{"account_ledger", kDescription, input_schema_of<LedgerParams>(),
+                        read_only_annotations()},
+                   std::make_shared<const RouteFn>(params_route<LedgerParams>(account_ledger))};
+}
+
+}  // namespace tallyra

@@ -1,0 +1,89 @@
+#include "tools/aging.h"
+
+#include <optional>
+#include <utility>
+
+#include "main/mcp_server.h"
+#include "main/tool_result.h"
+#include "text/unicode.h"
+#include "tools/aging_sql.h"
+#include "tools/dates.h"
+#include "tools/money.h"
+#include "tools/route.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kDescription =
+    "Aging of unpaid invoices and debit notes for customers (money owed to you) or suppliers "
+    "(money you owe), in buckets by days past due: current, 1-30, 31-60, 61-90, over 90.";
+
+}  // namespace
+
+std::string aging_code(std::string_view code) { return text::to_upper(text::trim(code)); }
+
+Json aging_totals_of(const std::vector<Json>& rows) {
+  Json totals = Json::object();
+  for (std::string_view key : kAgingAmountKeys) {
+    double sum = 0;
+    for (const Json& row : rows) sum += number_field(row, key);
+    totals[std::string(key)] = round_money(sum);
+  }
+  return totals;
+}
+
+Json aging_result(const std::string& as_at, Party party, Json totals, QueryResult rows) {
+  Json result = Json::object();
+  result["as_at"] = as_at;
+  result["party"] = party_word(party);
+  result["totals"] = std::move(totals);
+  result["rows"] = std::move(rows.rows);
+  if (rows.truncated) result["truncated"] = true;
+  return result;
+}
+
+asio::awaitable<Result<Json>> aging_report(const ComWorker& worker, AgingParams params,
+                                           std::uint64_t row_limit) {
+  Result<std::optional<std::string>> date = parse_optional_date(params.as_at, "as_at");
+  if (!date.ok()) co_return Result<Json>(std::move(date).error());
+  const std::string as_at = date->has_value() ? **date : today_text();
+  const std::string code = aging_code(params.code);
+
+  std::string rows_query = aging_sql(params.party, as_at, code);
+  Result<QueryResult> rows = co_await run_select(worker, std::move(rows_query), row_limit);
+  if (!rows.ok()) co_return Result<Json>(std::move(rows).error());
+
+  // Rows cut at the limit must not cut the totals: they are then summed over every party.
+  Json totals;
+  if (rows->truncated) {
+    std::string totals_query = aging_totals_sql(params.party, as_at, code);
+    Result<QueryResult> all = co_await run_select(worker, std::move(totals_query), 1);
+    if (!all.ok()) co_return Result<Json>(std::move(all).error());
+    totals = aging_totals_of(all->rows);
+  } else {
+    totals = aging_totals_of(rows->rows);
+  }
+  co_return Result<Json>(aging_result(as_at, params.party, std::move(totals), std::move(*rows)));
+}
+
+asio::awaitable<Result<Json>> aging_totals(const ComWorker& worker, Party party, std::string as_at,
+                                           std::string code) {
+  AgingParams params{party, std::move(as_at), std::move(code)};
+  Result<Json> report = co_await aging_report(worker, std::move(params));
+  if (!report.ok()) co_return report;
+  co_return Result<Json>(std::move(report->at("totals")));
+}
+
+ToolFuture aging(AgingParams params, const McpServer& server) {
+  Result<Json> report = co_await aging_report(server.com_worker(), std::move(params));
+  if (!report.ok()) co_return tool_error_result(std::move(report).error());
+  co_return json_result(std::move(report).value());
+}
+
+ToolRoute aging_route() {
+  return ToolRoute{
+      Tool{"aging", kDescription, input_schema_of<AgingParams>(), read_only_annotations()},
+      std::make_shared<const RouteFn>(params_route<AgingParams>(aging))};
+}
+
+}  // namespace tallyra

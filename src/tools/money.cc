@@ -1,0 +1,22 @@
+#include "tools/money.h"
+
+#include <cmath>
+#include <string>
+
+namespace tallyra {
+
+Json round_money(double x) {
+  const double rounded = std::round(x * 100.0) / 100.0;  // std::round: halves away from zero
+  if (!std::isfinite(rounded)) return Json(nullptr);
+  if (rounded == 0.0) return Json(0.0);  // never -0.0
+  return Json(rounded);
+}
+
+double number_field(const Json& row, std::string_view key) {
+  if (!row.is_object()) return 0.0;
+  const auto it = row.find(std::string(key));
+  if (it == row.end() || !it->is_number()) return 0.0;
+  return it->get<double>();
+}
+
+}  // namespace tallyra

@@ -1,0 +1,69 @@
+#include "tools/outstanding_invoices.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "main/mcp_server.h"
+#include "main/tool_result.h"
+#include "text/unicode.h"
+#include "tools/dates.h"
+#include "tools/money.h"
+#include "tools/route.h"
+#include "tools/sql_text.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kDescription =
+    "Unpaid customer invoices (AR_IV) with outstanding amount and days overdue. as_of "
+    "(YYYY-MM-DD) defaults to today and drives the overdue calculation.";
+
+}  // namespace
+
+std::string outstanding_invoices_sql(std::string_view as_of, std::string_view customer_code,
+                                     bool overdue_only) {
+  const std::string day = quote_sql(as_of);
+  std::string conditions =
+      "iv.CANCELLED = FALSE AND iv.DOCAMT - iv.PAYMENTAMT <> 0 AND iv.DOCDATE <= DATE " + day;
+  if (!customer_code.empty()) conditions += " AND iv.CODE = " + quote_sql(customer_code);
+  if (overdue_only) conditions += " AND iv.DUEDATE < DATE " + day;
+  return "SELECT iv.DOCNO, iv.DOCDATE, iv.DUEDATE, iv.CODE, c.COMPANYNAME, iv.CURRENCYCODE, "
+         "iv.DOCAMT, iv.PAYMENTAMT, iv.DOCAMT - iv.PAYMENTAMT AS OUTSTANDING, DATEDIFF(DAY FROM "
+         "iv.DUEDATE TO DATE " +
+         day +
+         ") AS DAYS_OVERDUE FROM AR_IV iv LEFT JOIN AR_CUSTOMER c ON c.CODE = iv.CODE WHERE " +
+         conditions + " ORDER BY iv.DUEDATE, iv.DOCNO";
+}
+
+Json outstanding_result(QueryResult rows, const std::string& as_of) {
+  double total = 0;
+  for (const Json& row : rows.rows) total += number_field(row, "OUTSTANDING");
+  Json result = query_result_to_json(std::move(rows));
+  result["total_outstanding"] = round_money(total);
+  result["as_of"] = as_of;
+  return result;
+}
+
+ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& server) {
+  Result<std::optional<std::string>> date = parse_optional_date(params.as_of, "as_of");
+  if (!date.ok()) co_return text_error_result(date.error().text());
+  const std::string as_of = date->has_value() ? **date : today_text();
+  // Trimmed like the ledger's code, so that " c001 " finds C001 instead of an empty list.
+  const std::string code = text::to_upper(text::trim(params.customer_code));
+
+  std::string query = outstanding_invoices_sql(as_of, code, params.overdue_only);
+  Result<QueryResult> rows =
+      co_await run_select(server.com_worker(), std::move(query), params.max_rows);
+  if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
+  co_return json_result(outstanding_result(std::move(rows).value(), as_of));
+}
+
+ToolRoute outstanding_invoices_route() {
+  return ToolRoute{
+      Tool{"outstanding_invoices", kDescription, input_schema_of<OutstandingParams>(),
+           read_only_annotations()},
+      std::make_shared<const RouteFn>(params_route<OutstandingParams>(outstanding_invoices))};
+}
+
+}  // namespace tallyra

@@ -1,0 +1,53 @@
+// outstanding_invoices: the customer invoices (AR_IV) not fully paid, with how many days each is
+// past its due date and the total still outstanding; for every customer or one, optionally only
+// the overdue ones.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+#include "params/params.h"
+#include "tallyr/select.h"
+#include "tools/tool_registry.h"
+
+namespace tallyra {
+
+struct OutstandingParams {
+  std::string customer_code;  // empty: every customer
+  std::string as_of;          // YYYY-MM-DD; empty: today
+  bool overdue_only = false;
+  std::uint64_t max_rows = 200;
+};
+
+inline auto declare(params::Type<OutstandingParams>) {
+  using P = OutstandingParams;
+  return params::record<P>(
+      "OutstandingParams",
+      params::with_default("customer_code", &P::customer_code)
+          .describe("Only this customer code (optional)."),
+      params::with_default("as_of", &P::as_of)
+          .describe("YYYY-MM-DD; defaults to today. Drives the overdue calculation."),
+      params::with_default("overdue_only", &P::overdue_only),
+      params::with_default("max_rows", &P::max_rows));
+}
+
+// The SELECT: invoices not cancelled, dated on or before `as_of` (YYYY-MM-DD, already checked),
+// with an amount outstanding as they stand now; only `customer_code` when it is not empty (compared
+// as given: the caller trims and upper-cases it); with `overdue_only`, only those due before
+// `as_of`. Columns DOCNO, DOCDATE, DUEDATE, CODE, COMPANYNAME, CURRENCYCODE, DOCAMT, PAYMENTAMT,
+// OUTSTANDING, DAYS_OVERDUE; ordered by due date, then number.
+std::string outstanding_invoices_sql(std::string_view as_of, std::string_view customer_code,
+                                     bool overdue_only);
+
+// The answer: the query result's {columns, rows, row_count, truncated}, then total_outstanding
+// (OUTSTANDING summed over the returned rows, rounded to cents) and as_of.
+Json outstanding_result(QueryResult rows, const std::string& as_of);
+
+// The tool body: the as_of check (its message as an error result, no query), then one SELECT.
+ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& server);
+
+ToolRoute outstanding_invoices_route();
+
+}  // namespace tallyra

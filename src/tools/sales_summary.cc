@@ -1,0 +1,87 @@
+#include "tools/sales_summary.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "main/mcp_server.h"
+#include "main/tool_result.h"
+#include "tools/dates.h"
+#include "tools/money.h"
+#include "tools/route.h"
+#include "tools/sql_text.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kDescription =
+    "Invoiced totals for a date range (excluding cancelled), grouped by customer, month or item. "
+    "Customer/month use AR_IV, which holds every customer invoice (tax-inclusive, home currency, "
+    "before credit notes). Item uses SL_IVDTL lines (before tax), so it only covers invoices "
+    "entered in the Sales module. For revenue as booked in the accounts use profit_and_loss.";
+
+// A date the period cannot do without: blank text is refused like text that is no date.
+Result<std::string> required_date(std::string_view text, std::string_view name) {
+  Result<std::optional<std::string>> parsed = parse_optional_date(text, name);
+  if (!parsed.ok()) return std::move(parsed).error();
+  if (!parsed->has_value()) {
+    return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
+  }
+  return std::move(**parsed);
+}
+
+}  // namespace
+
+std::string sales_summary_sql(GroupBy group_by, const std::string& date_from,
+                              const std::string& date_to) {
+  const std::string condition = "iv.CANCELLED = FALSE AND iv.DOCDATE BETWEEN DATE " +
+                                quote_sql(date_from) + " AND DATE " + quote_sql(date_to);
+  switch (group_by) {
+    case GroupBy::kMonth:
+      return "SELECT EXTRACT(YEAR FROM iv.DOCDATE) AS YR, EXTRACT(MONTH FROM iv.DOCDATE) AS MTH, "
+             "COUNT(*) AS INVOICES, SUM(iv.LOCALDOCAMT) AS AMOUNT FROM AR_IV iv WHERE " +
+             condition + " GROUP BY 1, 2 ORDER BY 1, 2";
+    case GroupBy::kItem:
+      return "SELECT d.ITEMCODE, MAX(d.DESCRIPTION) AS DESCRIPTION, SUM(d.SQTY) AS QTY, "
+             "SUM(d.LOCALAMOUNT) AS AMOUNT FROM SL_IVDTL d JOIN SL_IV iv ON iv.DOCKEY = d.DOCKEY "
+             "WHERE " +
+             condition + " GROUP BY d.ITEMCODE ORDER BY 4 DESC";
+    case GroupBy::kCustomer:
+      break;
+  }
+  return "SELECT iv.CODE, MAX(c.COMPANYNAME) AS COMPANYNAME, COUNT(*) AS INVOICES, "
+         "SUM(iv.LOCALDOCAMT) AS AMOUNT FROM AR_IV iv LEFT JOIN AR_CUSTOMER c ON c.CODE = iv.CODE "
+         "WHERE " +
+         condition + " GROUP BY iv.CODE ORDER BY 4 DESC";
+}
+
+Json shape_sales_summary(QueryResult result) {
+  double sum = 0;
+  for (const Json& row : result.rows) sum += number_field(row, "AMOUNT");
+  Json shaped = query_result_to_json(std::move(result));
+  shaped["total_amount"] = round_money(sum);
+  return shaped;
+}
+
+ToolFuture sales_summary(SalesSummaryParams params, const McpServer& server) {
+  Result<std::string> date_from = required_date(params.date_from, "date_from");
+  if (!date_from.ok()) co_return text_error_result(date_from.error().text());
+  Result<std::string> date_to = required_date(params.date_to, "date_to");
+  if (!date_to.ok()) co_return text_error_result(date_to.error().text());
+
+  std::string sql = sales_summary_sql(params.group_by, *date_from, *date_to);
+  Result<QueryResult> rows =
+      co_await run_select(server.com_worker(), std::move(sql), params.max_rows);
+  if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
+  co_return json_result(shape_sales_summary(std::move(rows).value()));
+}
+
+ToolRoute sales_summary_route() {
+  return ToolRoute{
+      Tool{"sales_summary", kDescription, input_schema_of<SalesSummaryParams>(),
+           read_only_annotations()},
+      std::make_shared<const RouteFn>(params_route<SalesSummaryParams>(sales_summary))};
+}
+
+}  // namespace tallyra

@@ -1,0 +1,30 @@
+#include "tools/search_items.h"
+
+#include <string>
+#include <utility>
+
+#include "main/mcp_server.h"
+#include "main/tool_result.h"
+#include "tallyr/select.h"
+#include "tools/route.h"
+#include "tools/search_route.h"
+#include "tools/search_sql.h"
+
+namespace tallyra {
+
+ToolFuture search_items(SearchParams params, const McpServer& server) {
+  std::string sql = item_search_sql(params);
+  Result<QueryResult> result =
+      co_await run_select(server.com_worker(), std::move(sql), params.max_rows);
+  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  co_return json_result(query_result_to_json(std::move(result).value()));
+}
+
+ToolRoute search_items_route() {
+  return ToolRoute{
+      Tool{"search_items", "Find stock items by code or description, with balance quantity.",
+           input_schema_of<SearchParams>(), read_only_annotations()},
+      std::make_shared<const RouteFn>(search_route(search_items))};
+}
+
+}  // namespace tallyra

@@ -1,0 +1,13 @@
+// search_items: stock items by code or description, with their balance quantity.
+#pragma once
+
+#include "tools/search_params.h"
+#include "tools/tool_registry.h"
+
+namespace tallyra {
+
+ToolFuture search_items(SearchParams params, const McpServer& server);
+
+ToolRoute search_items_route();
+
+}  // namespace tallyra

@@ -1,0 +1,16 @@
+// The only ways a caller's text enters the SQL of the read tools.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallyra {
+
+// Each single quote doubled and the whole enclosed in single quotes.
+std::string quote_sql(std::string_view text);
+
+// The LIKE literal of the searches: the whole text upper-cased (full Unicode upper-casing; not
+// trimmed), "%" before and after it, then quote_sql. % and _ in the text act as wildcards.
+std::string like_pattern(std::string_view text);
+
+}  // namespace tallyra

@@ -1,0 +1,71 @@
+#include "tools/statement.h"
+
+#include <memory>
+#include <utility>
+
+#include "main/log.h"
+#include "main/mcp_server.h"
+#include "main/tool_result.h"
+#include "tools/aging.h"
+#include "tools/ledger.h"
+#include "tools/route.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kDescription =
+    "Statement of account for a customer (what they owe you) or supplier (what you owe them): "
+    "balance brought forward, every invoice, note and payment with running balance, the closing "
+    "balance, and its aging by days past due.";
+
+const char* meaning_of(Party party) {
+  return party == Party::kSupplier ? "Positive balances are owed by you to the supplier."
+                                   : "Positive balances are owed to you by the customer.";
+}
+
+}  // namespace
+
+double statement_sign(Party party) { return party == Party::kSupplier ? -1.0 : 1.0; }
+
+Json shape_statement(Json ledger, Party party, std::optional<Json> aging) {
+  if (aging) ledger["aging"] = std::move(*aging);
+  ledger["party"] = party_word(party);
+  ledger["meaning"] = meaning_of(party);
+  return ledger;
+}
+
+ToolFuture statement(StatementParams params, const McpServer& server) {
+  const ComWorker& worker = server.com_worker();
+  std::string ledger_code = params.code;
+  Result<Json> ledger = co_await build_ledger(
+      worker, std::move(ledger_code), std::move(params.date_from), std::move(params.date_to),
+      kStatementRowLimit, statement_sign(params.party));
+  if (!ledger.ok()) co_return text_error_result(ledger.error().text());
+
+  // The aging figures are as at the statement's last day, which the ledger has settled (the
+  // given date re-printed, or today).
+  std::string as_at;
+  if (auto it = ledger->find("date_to"); it != ledger->end() && it->is_string()) {
+    as_at = it->get<std::string>();
+  }
+  Result<Json> aging =
+      co_await aging_totals(worker, params.party, std::move(as_at), std::move(params.code));
+  std::optional<Json> aging_figures;
+  if (aging.ok()) {
+    aging_figures = std::move(aging).value();
+  } else if (aging.error().is_com()) {
+    // The statement still answers; the failure is logged as the aging tool logs its own.
+    write_log(LogLevel::kError,
+              "Tallyra error " + hex_code(aging.error().hresult()) + ": " + aging.error().text());
+  }
+  co_return json_result(
+      shape_statement(std::move(ledger).value(), params.party, std::move(aging_figures)));
+}
+
+ToolRoute statement_route() {
+  return ToolRoute{
+      Tool{"statement", kDescription, input_schema_of<StatementParams>(), read_only_annotations()},
+      std::make_shared<const RouteFn>(params_route<StatementParams>(statement))};
+}
+
+}  // namespace tallyra

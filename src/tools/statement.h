@@ -1,0 +1,53 @@
+// statement: a customer's or supplier's statement of account: their ledger over a period, signed
+// so that a positive balance is what the customer owes the company or what the company owes the
+// supplier, with the party's aging totals as at the statement's end date.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/json.h"
+#include "params/params.h"
+#include "tools/party.h"
+#include "tools/tool_registry.h"
+
+namespace tallyra {
+
+struct StatementParams {
+  Party party = Party::kCustomer;
+  std::string code;
+  std::string date_from;
+  std::string date_to;
+};
+
+inline auto declare(params::Type<StatementParams>) {
+  using P = StatementParams;
+  return params::record<P>(
+      "StatementParams", params::required("party", &P::party).describe("customer or supplier."),
+      params::required("code", &P::code).describe("Customer or supplier code, e.g. 300-A0001."),
+      params::with_default("date_from", &P::date_from)
+          .describe("YYYY-MM-DD, optional. Earlier movements become the brought-forward balance."),
+      params::with_default("date_to", &P::date_to)
+          .describe("YYYY-MM-DD, optional; defaults to today."));
+}
+
+// The most movement lines a statement lists.
+inline constexpr std::uint64_t kStatementRowLimit = 2000;
+
+// The factor of a party's balances: +1 for a customer (debit-positive), -1 for a supplier.
+double statement_sign(Party party);
+
+// The ledger object with, appended after its own keys: `aging` (the aging totals, only when they
+// could be made), `party` ("customer" or "supplier") and `meaning` (what a positive balance
+// means).
+Json shape_statement(Json ledger, Party party, std::optional<Json> aging);
+
+// The tool body: build_ledger with the party's sign and the row limit 2000 (its failure text is
+// the error result), then the party's aging totals as at the ledger's date_to. A failure of the
+// aging part leaves `aging` out and does not fail the statement.
+ToolFuture statement(StatementParams params, const McpServer& server);
+
+ToolRoute statement_route();
+
+}  // namespace tallyra

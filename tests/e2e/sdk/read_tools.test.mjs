@@ -1,0 +1,67 @@
+// The official MCP client calls every read tool over stdio on the stand-in's demo company: valid
+// arguments answer isError false, and a bad argument answers the reader's exact text.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+const bin = process.env.TALLYRA_MCP_BIN ?? "build/tallyra-mcp";
+const year = new Date().getFullYear();
+
+const valid = {
+  account_ledger: { account_code: "300-000" },
+  statement: { party: "customer", code: "300-A0001" },
+  balance_sheet: {},
+  aging: { party: "customer" },
+  company_info: {},
+  list_tables: { prefix: "AR_" },
+  describe_table: { table: "AR_IV" },
+  run_query: { sql: "SELECT FIRST 3 CODE FROM AR_CUSTOMER" },
+  search_customers: { text: "a" },
+  search_suppliers: {},
+  search_items: {},
+  outstanding_invoices: {},
+  gl_balances: {},
+  profit_and_loss: { date_from: `${year}-01-01`, date_to: `${year}-12-31` },
+  sales_summary: { date_from: `${year}-01-01`, date_to: `${year}-12-31`, group_by: "month" },
+};
+
+const invalid = [
+  ["run_query", {}, "failed to deserialize parameters: missing field `sql`"],
+  ["aging", { party: "Customer" },
+    "failed to deserialize parameters: unknown variant `Customer`, expected `customer` or `supplier`"],
+  ["statement", { party: 1 },
+    "failed to deserialize parameters: invalid type: integer `1`, expected string or map"],
+  ["outstanding_invoices", { as_of: null },
+    "failed to deserialize parameters: invalid type: null, expected a string"],
+  ["search_items", { max_rows: -1 },
+    "failed to deserialize parameters: invalid value: integer `-1`, expected u64"],
+  ["profit_and_loss", { date_from: "2024-01-01" },
+    "failed to deserialize parameters: missing field `date_to`"],
+];
+
+test("every read tool answers through the official client", async () => {
+  const client = new Client({ name: "e2e", version: "1.0.0" });
+  await client.connect(new StdioClientTransport({
+    command: bin,
+    args: [],
+    env: { PATH: process.env.PATH, LOCALAPPDATA: mkdtempSync(join(tmpdir(), "tallyra-sdk-")) },
+    stderr: "pipe",
+  }));
+  const { tools } = await client.listTools();
+  assert.deepEqual(tools.map((t) => t.name).sort(), Object.keys(valid).sort());
+  for (const [name, args] of Object.entries(valid)) {
+    const result = await client.callTool({ name, arguments: args });
+    assert.equal(result.isError, false, `${name}: ${result.content[0].text}`);
+    JSON.parse(result.content[0].text);
+  }
+  for (const [name, args, text] of invalid) {
+    const result = await client.callTool({ name, arguments: args });
+    assert.equal(result.isError, true, name);
+    assert.equal(result.content[0].text, text, name);
+  }
+  await client.close();
+});

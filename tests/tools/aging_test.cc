@@ -1,0 +1,416 @@
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tool_fixture.h"
+#include "tools/aging.h"
+#include "tools/aging_sql.h"
+#include "tools/dates.h"
+#include "tools/money.h"
+#include "tools/outstanding_invoices.h"
+#include "tools/run_query.h"
+
+namespace tallyra::tools_test {
+namespace {
+
+// YYYY-MM-DD moved by `days`.
+std::string add_days(const std::string& day, int days) {
+  int y = 0;
+  unsigned m = 0;
+  unsigned d = 0;
+  std::sscanf(day.c_str(), "%d-%u-%u", &y, &m, &d);
+  const std::chrono::sys_days moved =
+      std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}} +
+      std::chrono::days{days};
+  const std::chrono::year_month_day ymd{moved};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return text;
+}
+
+// Money compared in cents.
+Json cents(const Json& amount) {
+  return round_money(amount.is_number() ? amount.get<double>() : 0);
+}
+
+TEST(AgingSqlTest, CustomerStatementWithCode) {
+  EXPECT_EQ(
+      aging_sql(Party::kCustomer, "2024-05-31", "300-A0001"),
+      "SELECT x.CODE, MAX(p.COMPANYNAME) AS COMPANYNAME, SUM(IIF(x.DUEDATE >= DATE '2024-05-31', "
+      "x.OUTSTANDING, 0)) AS CURRENT_NOT_DUE, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
+      "'2024-05-31') BETWEEN 1 AND 30, x.OUTSTANDING, 0)) AS DAYS_1_30, SUM(IIF(DATEDIFF(DAY FROM "
+      "x.DUEDATE TO DATE '2024-05-31') BETWEEN 31 AND 60, x.OUTSTANDING, 0)) AS DAYS_31_60, "
+      "SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE '2024-05-31') BETWEEN 61 AND 90, "
+      "x.OUTSTANDING, 0)) AS DAYS_61_90, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
+      "'2024-05-31') > 90, x.OUTSTANDING, 0)) AS OVER_90, SUM(x.OUTSTANDING) AS TOTAL FROM "
+      "(SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM AR_IV d WHERE "
+      "d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-05-31' AND d.DOCAMT - d.PAYMENTAMT <> 0 "
+      "AND d.CODE = '300-A0001' UNION ALL SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS "
+      "OUTSTANDING FROM AR_DN d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-05-31' AND "
+      "d.DOCAMT - d.PAYMENTAMT <> 0 AND d.CODE = '300-A0001') x LEFT JOIN AR_CUSTOMER p ON "
+      "p.CODE = x.CODE GROUP BY x.CODE ORDER BY 8 DESC");
+}
+
+TEST(AgingSqlTest, SupplierDocumentsAndQuotedCode) {
+  EXPECT_EQ(aging_documents_sql(Party::kSupplier, "2024-01-02", ""),
+            "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM AP_PI d WHERE "
+            "d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-01-02' AND d.DOCAMT - d.PAYMENTAMT "
+            "<> 0 UNION ALL SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM "
+            "AP_SD d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-01-02' AND d.DOCAMT - "
+            "d.PAYMENTAMT <> 0");
+  const std::string sql = aging_sql(Party::kSupplier, "2024-01-02", "O'HARA");
+  EXPECT_NE(sql.find(" AND d.CODE = 'O''HARA' UNION ALL "), std::string::npos);
+  EXPECT_NE(sql.find(" AND d.CODE = 'O''HARA') x LEFT JOIN AP_SUPPLIER p ON "), std::string::npos);
+}
+
+TEST(AgingSqlTest, TotalsOverEveryParty) {
+  EXPECT_EQ(aging_totals_sql(Party::kCustomer, "2024-05-31", ""),
+            "SELECT SUM(IIF(x.DUEDATE >= DATE '2024-05-31', x.OUTSTANDING, 0)) AS "
+            "CURRENT_NOT_DUE, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE '2024-05-31') BETWEEN 1 "
+            "AND 30, x.OUTSTANDING, 0)) AS DAYS_1_30, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
+            "'2024-05-31') BETWEEN 31 AND 60, x.OUTSTANDING, 0)) AS DAYS_31_60, "
+            "SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE '2024-05-31') BETWEEN 61 AND 90, "
+            "x.OUTSTANDING, 0)) AS DAYS_61_90, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
+            "'2024-05-31') > 90, x.OUTSTANDING, 0)) AS OVER_90, SUM(x.OUTSTANDING) AS TOTAL FROM "
+            "(" +
+                aging_documents_sql(Party::kCustomer, "2024-05-31", "") + ") x");
+}
+
+TEST(AgingShapeTest, CodeIsTrimmedAndUpperCased) {
+  EXPECT_EQ(aging_code(" 300-a0001\t"), "300-A0001");
+  EXPECT_EQ(aging_code("  "), "");
+  EXPECT_EQ(aging_code("straße"), "STRASSE");
+}
+
+TEST(AgingShapeTest, ResultKeysAndTotals) {
+  QueryResult rows;
+  rows.rows = {Json::parse(R"({"CODE":"C1","COMPANYNAME":"One","CURRENT_NOT_DUE":10.005,)"
+                           R"("DAYS_1_30":0,"DAYS_31_60":0,"DAYS_61_90":0,"OVER_90":-5,)"
+                           R"("TOTAL":5.005})"),
+               Json::parse(R"({"CODE":"C2","COMPANYNAME":null,"CURRENT_NOT_DUE":0.001,)"
+                           R"("DAYS_1_30":1500,"DAYS_31_60":0,"DAYS_61_90":0,"OVER_90":0,)"
+                           R"("TOTAL":1500.001})")};
+  rows.row_count = 2;
+  const Json totals = aging_totals_of(rows.rows);
+  EXPECT_EQ(aging_result("2024-05-31", Party::kSupplier, totals, rows).dump(),
+            R"({"as_at":"2024-05-31","party":"supplier","totals":{"CURRENT_NOT_DUE":10.01,)"
+            R"("DAYS_1_30":1500.0,"DAYS_31_60":0.0,"DAYS_61_90":0.0,"OVER_90":-5.0,)"
+            R"("TOTAL":1505.01},"rows":[{"CODE":"C1","COMPANYNAME":"One","CURRENT_NOT_DUE":10.005,)"
+            R"("DAYS_1_30":0,"DAYS_31_60":0,"DAYS_61_90":0,"OVER_90":-5,"TOTAL":5.005},)"
+            R"({"CODE":"C2","COMPANYNAME":null,"CURRENT_NOT_DUE":0.001,"DAYS_1_30":1500,)"
+            R"("DAYS_31_60":0,"DAYS_61_90":0,"OVER_90":0,"TOTAL":1500.001}]})");
+
+  rows.truncated = true;
+  const Json cut = aging_result("2024-05-31", Party::kCustomer, totals, rows);
+  EXPECT_EQ(cut.back(), true);
+  EXPECT_EQ((--cut.end()).key(), "truncated");
+
+  EXPECT_EQ(aging_result("2024-05-31", Party::kCustomer, aging_totals_of({}), QueryResult{}).dump(),
+            R"({"as_at":"2024-05-31","party":"customer","totals":{"CURRENT_NOT_DUE":0.0,)"
+            R"("DAYS_1_30":0.0,"DAYS_31_60":0.0,"DAYS_61_90":0.0,"OVER_90":0.0,"TOTAL":0.0},)"
+            R"("rows":[]})");
+}
+
+TEST(AgingShapeTest, ToolRecord) {
+  EXPECT_EQ(
+      tool_record_json(aging_route().tool).dump(),
+      R"({"name":"aging","description":"Aging of unpaid invoices and debit notes for customers )"
+      R"((money owed to you) or suppliers (money you owe), in buckets by days past due: current, )"
+      R"(1-30, 31-60, 61-90, over 90.","inputSchema":{"type":"object","properties":{)"
+      R"("party":{"$ref":"#/$defs/Party","description":"customer (money owed to you) or )"
+      R"(supplier (money you owe)."},)"
+      R"("as_at":{"type":"string","description":"YYYY-MM-DD; defaults to today.","default":""},)"
+      R"("code":{"type":"string","description":"Only this customer/supplier code (optional).",)"
+      R"("default":""}},"required":["party"],)"
+      R"("$defs":{"Party":{"type":"string","enum":["customer","supplier"]}},)"
+      R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+      R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
+}
+
+// aging beside outstanding_invoices and run_query on the demo company.
+class AgingTest : public ToolTest {
+ protected:
+  AgingTest() {
+    registry_.add_route(aging_route());
+    registry_.add_route(outstanding_invoices_route());
+    registry_.add_route(run_query_route());
+  }
+  ~AgingTest() override { set_today_for_tests(nullptr); }
+
+  Json answer(const std::string& name, Json arguments) {
+    Json params = Json::object();
+    params["name"] = name;
+    params["arguments"] = std::move(arguments);
+    auto future =
+        asio::co_spawn(pool_, handle_tool_call(server_, registry_, params), asio::use_future);
+    mcp::Outcome outcome = future.get();
+    if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
+      return Json{{"code", error->code}, {"message", error->message}};
+    }
+    return std::get<Json>(std::move(outcome));
+  }
+  Json result(const std::string& name, Json arguments) {
+    const Json got = answer(name, std::move(arguments));
+    EXPECT_EQ(got.value("isError", true), false) << got.dump();
+    return Json::parse(got["content"][0]["text"].get<std::string>());
+  }
+  std::string failure(const std::string& name, Json arguments) {
+    const Json got = answer(name, std::move(arguments));
+    EXPECT_EQ(got.value("isError", false), true) << got.dump();
+    return got.contains("content") ? got["content"][0]["text"].get<std::string>() : got.dump();
+  }
+  Json aging_of(const std::string& party, const std::string& as_at, const std::string& code = "") {
+    return result("aging", Json{{"party", party}, {"as_at", as_at}, {"code", code}});
+  }
+  // Runs one of the aging coroutines to its end on the fixture's pool.
+  Result<Json> wait_for(asio::awaitable<Result<Json>> work) {
+    auto wrapped =
+        [](asio::awaitable<Result<Json>> inner) -> asio::awaitable<std::optional<Result<Json>>> {
+      co_return co_await std::move(inner);
+    };
+    return *asio::co_spawn(pool_, wrapped(std::move(work)), asio::use_future).get();
+  }
+  // The query's one number, by column name.
+  Json scalar(const std::string& sql, const std::string& column) {
+    const Json rows = result("run_query", Json{{"sql", sql}})["rows"];
+    return rows.empty() ? Json() : rows[0][column];
+  }
+
+  ToolRegistry registry_;
+};
+
+TEST_F(AgingTest, ArgumentsThatDoNotRead) {
+  const std::string prefix = "failed to deserialize parameters: ";
+  const std::vector<std::pair<Json, std::string>> cases = {
+      {Json::object(), "missing field `party`"},
+      {Json{{"as_at", "2024-01-01"}}, "missing field `party`"},
+      {Json{{"party", "Customer"}},
+       "unknown variant `Customer`, expected `customer` or `supplier`"},
+      {Json{{"party", "customer "}},
+       "unknown variant `customer `, expected `customer` or `supplier`"},
+      {Json{{"party", ""}}, "unknown variant ``, expected `customer` or `supplier`"},
+      {Json{{"party", 1}}, "invalid type: integer `1`, expected string or map"},
+      {Json{{"party", nullptr}}, "invalid type: null, expected string or map"},
+      {Json{{"party", Json::object()}}, "invalid value: map, expected map with a single key"},
+      {Json{{"party", Json{{"customer", nullptr}, {"supplier", nullptr}}}},
+       "invalid value: map, expected map with a single key"},
+      {Json{{"party", Json{{"customer", 1}}}}, "invalid type: integer `1`, expected unit"},
+      {Json{{"party", Json{{"Supplier", nullptr}}}},
+       "unknown variant `Supplier`, expected `customer` or `supplier`"},
+      {Json{{"party", "customer"}, {"as_at", nullptr}}, "invalid type: null, expected a string"},
+      {Json{{"party", "customer"}, {"code", 300}},
+       "invalid type: integer `300`, expected a string"},
+      // The first wrong entry wins, before a missing field.
+      {Json{{"as_at", false}, {"party", 1}}, "invalid type: boolean `false`, expected a string"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(arguments.dump());
+    EXPECT_EQ(failure("aging", arguments), prefix + message);
+  }
+}
+
+TEST_F(AgingTest, PartyAsAOneKeyMapAndAsAtDefaults) {
+  set_today_for_tests([] { return std::string("2031-03-04"); });
+  const Json got = result("aging", Json{{"party", Json{{"supplier", nullptr}}}, {"other", 1}});
+  EXPECT_EQ(got["as_at"], "2031-03-04");
+  EXPECT_EQ(got["party"], "supplier");
+  EXPECT_EQ(result("aging", Json{{"party", "customer"}, {"as_at", " \t"}})["as_at"], "2031-03-04");
+  EXPECT_EQ(result("aging", Json{{"party", "customer"}, {"as_at", " 2024-2-9 "}})["as_at"],
+            "2024-02-09");
+}
+
+TEST_F(AgingTest, BadDateIsAnErrorResult) {
+  for (const char* as_at : {"2024-13-01", "2023-02-29", "31/12/2024", "2024-01-01 10:00"}) {
+    SCOPED_TRACE(as_at);
+    EXPECT_EQ(failure("aging", Json{{"party", "customer"}, {"as_at", as_at}}),
+              "as_at must be a date in YYYY-MM-DD format");
+  }
+}
+
+// Debit notes are in aging and not in outstanding_invoices; on the demo company every debit note
+// is paid, so both cover the same documents and must agree customer by customer.
+TEST_F(AgingTest, CustomerTotalsAgreeWithOutstandingInvoices) {
+  ASSERT_EQ(scalar("SELECT COUNT(*) AS N FROM AR_DN WHERE CANCELLED = FALSE AND "
+                   "DOCAMT - PAYMENTAMT <> 0",
+                   "N"),
+            0);
+  const std::string today = today_text();
+  const Json aging = aging_of("customer", today);
+  const Json invoices = result("outstanding_invoices", Json{{"as_of", today}, {"max_rows", 5000}});
+  ASSERT_EQ(invoices["truncated"], false);
+
+  std::map<std::string, double> by_customer;
+  for (const Json& row : invoices["rows"]) {
+    by_customer[row["CODE"].get<std::string>()] += row["OUTSTANDING"].get<double>();
+  }
+  ASSERT_GE(aging["rows"].size(), 3u);
+  ASSERT_EQ(aging["rows"].size(), by_customer.size());
+  double previous = 1e300;
+  for (const Json& row : aging["rows"]) {
+    const std::string code = row["CODE"].get<std::string>();
+    SCOPED_TRACE(code);
+    EXPECT_EQ(cents(row["TOTAL"]), round_money(by_customer[code]));
+    EXPECT_TRUE(row["COMPANYNAME"].is_string());
+    EXPECT_LE(row["TOTAL"].get<double>(), previous);  // largest first
+    previous = row["TOTAL"].get<double>();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : row.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"CODE", "COMPANYNAME", "CURRENT_NOT_DUE", "DAYS_1_30",
+                                              "DAYS_31_60", "DAYS_61_90", "OVER_90", "TOTAL"}));
+  }
+  EXPECT_EQ(aging["totals"]["TOTAL"], invoices["total_outstanding"]);
+  // The demo company has invoices in every bucket.
+  for (std::string_view key : kAgingAmountKeys) {
+    EXPECT_GT(aging["totals"][std::string(key)].get<double>(), 0) << key;
+  }
+}
+
+// A supplier's aging total is what the company owes it: the supplier's kept balance.
+TEST_F(AgingTest, SupplierAgingMatchesTheSupplierBalances) {
+  const Json aging = aging_of("supplier", today_text());
+  EXPECT_EQ(aging["party"], "supplier");
+  const Json suppliers =
+      result("run_query", Json{{"sql",
+                                "SELECT CODE, COMPANYNAME, OUTSTANDING FROM AP_SUPPLIER WHERE "
+                                "OUTSTANDING <> 0 ORDER BY CODE"}})["rows"];
+  ASSERT_GE(suppliers.size(), 2u);
+  ASSERT_EQ(aging["rows"].size(), suppliers.size());
+  std::map<std::string, Json> by_code;
+  for (const Json& row : aging["rows"]) by_code[row["CODE"].get<std::string>()] = row;
+  for (const Json& supplier : suppliers) {
+    const std::string code = supplier["CODE"].get<std::string>();
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(by_code.count(code));
+    EXPECT_EQ(cents(by_code[code]["TOTAL"]), cents(supplier["OUTSTANDING"]));
+    EXPECT_EQ(by_code[code]["COMPANYNAME"], supplier["COMPANYNAME"]);
+  }
+  // One invoice held back for over 90 days, another under 30.
+  EXPECT_GT(aging["totals"]["OVER_90"].get<double>(), 0);
+  EXPECT_GT(aging["totals"]["DAYS_1_30"].get<double>(), 0);
+}
+
+// The bucket of a document so many days past due.
+std::string bucket_of(const Json& days_overdue) {
+  if (!days_overdue.is_number()) return "";
+  const auto days = days_overdue.get<std::int64_t>();
+  if (days <= 0) return "CURRENT_NOT_DUE";
+  if (days <= 30) return "DAYS_1_30";
+  if (days <= 60) return "DAYS_31_60";
+  if (days <= 90) return "DAYS_61_90";
+  return "OVER_90";
+}
+
+// One invoice moved through the buckets by the day the aging is taken. Its customer's other
+// invoices move too: each bucket must hold what outstanding_invoices, taken on the same day,
+// says is that many days overdue.
+TEST_F(AgingTest, BucketsByAsAt) {
+  const Json open =
+      result("outstanding_invoices", Json{{"as_of", today_text()}, {"max_rows", 5000}});
+  Json invoice;
+  for (const Json& row : open["rows"]) {
+    if (row["DUEDATE"].is_string() && row["DOCDATE"] < row["DUEDATE"]) invoice = row;
+  }
+  ASSERT_TRUE(invoice.is_object());
+  const std::string code = invoice["CODE"].get<std::string>();
+  const std::string due = invoice["DUEDATE"].get<std::string>();
+  SCOPED_TRACE(invoice["DOCNO"].get<std::string>() + " of " + code + " due " + due);
+
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, "CURRENT_NOT_DUE"}, {1, "DAYS_1_30"},       {30, "DAYS_1_30"},  {31, "DAYS_31_60"},
+      {60, "DAYS_31_60"},     {61, "DAYS_61_90"},     {90, "DAYS_61_90"}, {91, "OVER_90"},
+      {400, "OVER_90"},       {-1, "CURRENT_NOT_DUE"}};
+  for (const auto& [days, bucket] : cases) {
+    const std::string as_at = add_days(due, days);
+    SCOPED_TRACE(as_at);
+    const Json invoices =
+        result("outstanding_invoices",
+               Json{{"as_of", as_at}, {"customer_code", code}, {"max_rows", 5000}});
+    std::map<std::string, double> expected;
+    for (const Json& row : invoices["rows"]) {
+      if (row["DOCNO"] == invoice["DOCNO"]) {
+        EXPECT_EQ(row["DAYS_OVERDUE"], days);
+        EXPECT_EQ(bucket_of(row["DAYS_OVERDUE"]), bucket);
+      }
+      expected[bucket_of(row["DAYS_OVERDUE"])] += row["OUTSTANDING"].get<double>();
+      expected["TOTAL"] += row["OUTSTANDING"].get<double>();
+    }
+    const Json aging = aging_of("customer", as_at, code);
+    ASSERT_EQ(aging["rows"].size(), 1u);
+    for (std::string_view key : kAgingAmountKeys) {
+      const std::string name(key);
+      EXPECT_EQ(aging["totals"][name], round_money(expected[name])) << name;
+      EXPECT_EQ(cents(aging["rows"][0][name]), round_money(expected[name])) << name;
+    }
+  }
+
+  // Dated after the day it is taken: left out of both.
+  const std::string before = add_days(invoice["DOCDATE"].get<std::string>(), -1);
+  const Json invoices = result(
+      "outstanding_invoices", Json{{"as_of", before}, {"customer_code", code}, {"max_rows", 5000}});
+  double total = 0;
+  for (const Json& row : invoices["rows"]) {
+    EXPECT_NE(row["DOCNO"], invoice["DOCNO"]);
+    total += row["OUTSTANDING"].get<double>();
+  }
+  EXPECT_EQ(aging_of("customer", before, code)["totals"]["TOTAL"], round_money(total));
+}
+
+TEST_F(AgingTest, CodeFilter) {
+  const std::string today = today_text();
+  const Json one = aging_of("customer", today, "300-A0001");
+  ASSERT_EQ(one["rows"].size(), 1u);
+  EXPECT_EQ(one["rows"][0]["CODE"], "300-A0001");
+  // Compared upper-cased and trimmed, as the ledger compares it.
+  EXPECT_EQ(aging_of("customer", today, " 300-a0001 ").dump(), one.dump());
+  // A quote is part of the literal; it matches no party.
+  const Json quoted = aging_of("customer", today, "300-A0001' OR 'X'='X");
+  EXPECT_EQ(quoted["rows"], Json::array());
+  for (std::string_view key : kAgingAmountKeys) {
+    EXPECT_EQ(quoted["totals"][std::string(key)].dump(), "0.0");
+  }
+  // A supplier code is no customer.
+  EXPECT_EQ(aging_of("customer", today, "400-P0001")["rows"], Json::array());
+}
+
+// More parties than the row limit: the rows say they were cut, and the totals still cover every
+// party.
+TEST_F(AgingTest, RowsCutAtTheLimitKeepWholeTotals) {
+  const std::string today = today_text();
+  const Json whole = aging_of("customer", today);
+  ASSERT_GE(whole["rows"].size(), 3u);
+  EXPECT_FALSE(whole.contains("truncated"));
+
+  AgingParams params{Party::kCustomer, today, ""};
+  Result<Json> cut = wait_for(aging_report(server_.com_worker(), params, 2));
+  ASSERT_TRUE(cut.ok()) << cut.error().text();
+  EXPECT_EQ(cut->at("rows").size(), 2u);
+  EXPECT_EQ(cut->at("rows")[0], whole["rows"][0]);
+  EXPECT_EQ(cut->at("totals"), whole["totals"]);
+  EXPECT_EQ(cut->at("truncated"), true);
+}
+
+// What the statement of account attaches.
+TEST_F(AgingTest, TotalsForTheStatement) {
+  const std::string today = today_text();
+  Result<Json> totals =
+      wait_for(aging_totals(server_.com_worker(), Party::kCustomer, today, "300-a0001"));
+  ASSERT_TRUE(totals.ok());
+  EXPECT_EQ(*totals, aging_of("customer", today, "300-A0001")["totals"]);
+
+  Result<Json> refused =
+      wait_for(aging_totals(server_.com_worker(), Party::kSupplier, "1.1.2024", ""));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_FALSE(refused.error().is_com());
+  EXPECT_EQ(refused.error().text(), "as_at must be a date in YYYY-MM-DD format");
+}
+
+}  // namespace
+}  // namespace tallyra::tools_test
