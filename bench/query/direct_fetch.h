@@ -14,10 +14,17 @@ namespace tallyra::bench {
 struct FetchedRows {
   std::vector<sim::Column> columns;
   std::vector<std::vector<sim::Value>> rows;
+  bool truncated = false;  // fetch_limited stopped at its limit with rows left
 };
 
 // Runs `sql` on `database` and reads every row; the cursor (and with it the read-only
 // transaction) is closed before this returns. Firebird's error text on failure.
 std::variant<FetchedRows, std::string> fetch_all(sim::Database& database, std::string_view sql);
+
+// Reads at most `limit` rows as the server's SELECT job does: after `limit` rows it asks for one
+// more only to learn whether the result goes on (then `truncated`), and keeps none beyond the
+// limit.
+std::variant<FetchedRows, std::string> fetch_limited(sim::Database& database, std::string_view sql,
+                                                     std::size_t limit);
 
 }  // namespace tallyra::bench
