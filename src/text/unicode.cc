@@ -1,36 +1,11 @@
 #include "text/unicode.h"
 
+#include "text/utf8.h"
+
 #include <cstdint>
 
 namespace tallyra::text {
 namespace {
-
-// Decodes one code point at `pos`; returns its length, or 0 for an invalid sequence.
-std::size_t decode(std::string_view s, std::size_t pos, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  std::size_t len = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1Fu, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0Fu, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07u, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (pos + len > s.size()) return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -45,7 +20,7 @@ std::size_t last_sequence(std::string_view s, std::size_t end, char32_t& cp) {
     --start;
     if ((static_cast<unsigned char>(s[start]) & 0xC0) != 0x80) break;
   }
-  const std::size_t len = decode(s, start, cp);
+  const std::size_t len = decode_utf8(s, start, cp);
   return start + len == end ? len : 0;
 }
 
@@ -54,7 +29,7 @@ std::size_t last_sequence(std::string_view s, std::size_t end, char32_t& cp) {
 bool is_valid_utf8(std::string_view text) {
   char32_t cp = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t len = decode(text, pos, cp);
+    const std::size_t len = decode_utf8(text, pos, cp);
     if (len == 0) return false;
     pos += len;
   }
@@ -65,7 +40,7 @@ std::string_view trim(std::string_view text) {
   char32_t cp = 0;
   std::size_t begin = 0;
   while (begin < text.size()) {
-    const std::size_t len = decode(text, begin, cp);
+    const std::size_t len = decode_utf8(text, begin, cp);
     if (len == 0 || !is_white_space(cp)) break;
     begin += len;
   }

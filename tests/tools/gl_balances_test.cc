@@ -81,16 +81,7 @@ class GlBalancesTest : public ToolTest {
   }
 
   Json answer(const std::string& name, Json arguments) {
-    Json params = Json::object();
-    params["name"] = name;
-    params["arguments"] = std::move(arguments);
-    auto future =
-        asio::co_spawn(pool_, handle_tool_call(server_, registry_, params), asio::use_future);
-    mcp::Outcome outcome = future.get();
-    if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
-      return Json{{"code", error->code}, {"message", error->message}};
-    }
-    return std::get<Json>(std::move(outcome));
+    return call_in(registry_, name, std::move(arguments));
   }
   Json result(const std::string& name, Json arguments) {
     const Json got = answer(name, std::move(arguments));

@@ -159,18 +159,7 @@ class LedgerTest : public ToolTest {
  protected:
   LedgerTest() { registry_.add_route(account_ledger_route()); }
 
-  Json answer(Json arguments) {
-    Json params = Json::object();
-    params["name"] = "account_ledger";
-    params["arguments"] = std::move(arguments);
-    auto future =
-        asio::co_spawn(pool_, handle_tool_call(server_, registry_, params), asio::use_future);
-    mcp::Outcome outcome = future.get();
-    if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
-      return Json{{"code", error->code}, {"message", error->message}};
-    }
-    return std::get<Json>(std::move(outcome));
-  }
+  Json answer(Json arguments) { return call_in(registry_, "account_ledger", std::move(arguments)); }
   Json ledger(Json arguments) {
     const Json result = answer(std::move(arguments));
     EXPECT_EQ(result.value("isError", true), false) << result.dump();

@@ -67,16 +67,7 @@ class OutstandingTest : public ToolTest {
   ~OutstandingTest() override { set_today_for_tests(nullptr); }
 
   Json answer(Json arguments) {
-    Json params = Json::object();
-    params["name"] = "outstanding_invoices";
-    params["arguments"] = std::move(arguments);
-    auto future =
-        asio::co_spawn(pool_, handle_tool_call(server_, registry_, params), asio::use_future);
-    mcp::Outcome outcome = future.get();
-    if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
-      return Json{{"code", error->code}, {"message", error->message}};
-    }
-    return std::get<Json>(std::move(outcome));
+    return call_in(registry_, "outstanding_invoices", std::move(arguments));
   }
   Json result(Json arguments) {
     const Json got = answer(std::move(arguments));

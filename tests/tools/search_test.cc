@@ -129,16 +129,7 @@ class SearchTest : public ToolTest {
   }
 
   Json answer(const std::string& name, Json arguments) {
-    Json params = Json::object();
-    params["name"] = name;
-    params["arguments"] = std::move(arguments);
-    auto future =
-        asio::co_spawn(pool_, handle_tool_call(server_, registry_, params), asio::use_future);
-    mcp::Outcome outcome = future.get();
-    if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
-      return Json{{"code", error->code}, {"message", error->message}};
-    }
-    return std::get<Json>(std::move(outcome));
+    return call_in(registry_, name, std::move(arguments));
   }
   Json result(const std::string& name, Json arguments = Json::object()) {
     const Json got = answer(name, std::move(arguments));
@@ -195,7 +186,7 @@ TEST_F(SearchTest, TextMatchesCodeOrNameInAnyCase) {
       {"bistro", {"300-O0001"}},
       {"-c00", {"300-C0001"}},  // a piece of the code
       {"sdn. bhd", {"300-A0001", "300-C0001", "300-D0001", "300-O0001", "300-T0001"}},
-      {"\u9F99\u57CE", {"300-D0001"}},  // Chinese characters in the name
+      {"\u9F99\u57CE", {"300-D0001"}},                    // Chinese characters in the name
       {"mart", {"300-B0001", "300-D0001", "300-T0001"}},  // Hypermart too
       {"' OR 1=1 --", {}},
       {"zzz", {}},

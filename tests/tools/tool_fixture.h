@@ -43,11 +43,16 @@ class ToolTest : public ::testing::Test {
   // The whole answer of one tools/call: the CallToolResult, or the JSON-RPC error as
   // {"code":..,"message":..}.
   Json call(const std::string& name, Json arguments = Json::object()) {
+    return call_in(server_.registry(), name, std::move(arguments));
+  }
+
+  // The same through another registry (a test's own selection of routes).
+  Json call_in(const ToolRegistry& registry, const std::string& name, Json arguments) {
     Json params = Json::object();
     params["name"] = name;
     params["arguments"] = std::move(arguments);
-    auto future = asio::co_spawn(pool_, handle_tool_call(server_, server_.registry(), params),
-                                 asio::use_future);
+    auto future =
+        asio::co_spawn(pool_, handle_tool_call(server_, registry, params), asio::use_future);
     mcp::Outcome outcome = future.get();
     if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
       return Json{{"code", error->code}, {"message", error->message}};
