@@ -76,8 +76,19 @@ class ToolTest : public ::testing::Test {
     return answer["content"][0]["text"].get<std::string>();
   }
 
-  asio::thread_pool pool_{2};
-  McpServer server_{spawn_com_worker(), read_tools_router()};
+  // One worker pool and one COM worker for the whole test program, as the server has: one COM
+  // thread owns the application object for the life of the process.
+  static asio::thread_pool& shared_pool() {
+    static auto* pool = new asio::thread_pool(2);
+    return *pool;
+  }
+  static McpServer& shared_server() {
+    static auto* server = new McpServer(spawn_com_worker(), read_tools_router());
+    return *server;
+  }
+
+  asio::thread_pool& pool_ = shared_pool();
+  McpServer& server_ = shared_server();
 };
 
 }  // namespace tallyra::tools_test
