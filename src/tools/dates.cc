@@ -100,4 +100,13 @@ void set_today_for_tests(std::function<std::string()> today) {
   test_today() = std::move(today);
 }
 
+Result<std::string> parse_required_date(std::string_view text, std::string_view name) {
+  Result<std::optional<std::string>> parsed = parse_optional_date(text, name);
+  if (!parsed.ok()) return std::move(parsed).error();
+  if (!parsed->has_value()) {
+    return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
+  }
+  return std::move(**parsed);
+}
+
 }  // namespace tallyra

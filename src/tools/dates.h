@@ -17,6 +17,10 @@ namespace tallyra {
 Result<std::optional<std::string>> parse_optional_date(std::string_view text,
                                                        std::string_view name);
 
+// A date a call cannot do without: as parse_optional_date, but blank text is refused with the same
+// message as text that is no date.
+Result<std::string> parse_required_date(std::string_view text, std::string_view name);
+
 // Today's local date as YYYY-MM-DD, and the first day of this year (YYYY-01-01).
 std::string today_text();
 std::string first_of_year_text();

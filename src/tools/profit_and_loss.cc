@@ -32,16 +32,6 @@ std::string profit_and_loss_condition(const std::string& date_from, const std::s
          quote_sql(date_from) + " AND DATE " + quote_sql(date_to);
 }
 
-// A date the period cannot do without: blank text is refused like text that is no date.
-Result<std::string> required_date(std::string_view text, std::string_view name) {
-  Result<std::optional<std::string>> parsed = parse_optional_date(text, name);
-  if (!parsed.ok()) return std::move(parsed).error();
-  if (!parsed->has_value()) {
-    return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
-  }
-  return std::move(**parsed);
-}
-
 // The net credit of type `code` in the per-type rows, times `sign`, rounded.
 SectionTotal type_total(const std::vector<Json>& type_totals, std::string_view code, int sign) {
   double sum = 0;
@@ -81,8 +71,9 @@ Json shape_profit_and_loss(const std::string& date_from, const std::string& date
         type_totals ? type_total(*type_totals, type.code, type.sign) : accounts_total(accounts);
     totals[type.code] = total.value;
     const bool shown = !accounts.empty() || (type_totals && total.value != 0);
-    if (shown)
+    if (shown) {
       sections.push_back(section_json(type.code, type.label, total.money, std::move(accounts)));
+    }
   }
 
   const SectionTotal net_sales = money_total(totals["SL"] + totals["SA"]);
@@ -103,9 +94,9 @@ Json shape_profit_and_loss(const std::string& date_from, const std::string& date
 
 ToolFuture profit_and_loss_limited(DateRangeParams params, const McpServer& server,
                                    std::uint64_t row_limit) {
-  Result<std::string> date_from = required_date(params.date_from, "date_from");
+  Result<std::string> date_from = parse_required_date(params.date_from, "date_from");
   if (!date_from.ok()) co_return text_error_result(date_from.error().text());
-  Result<std::string> date_to = required_date(params.date_to, "date_to");
+  Result<std::string> date_to = parse_required_date(params.date_to, "date_to");
   if (!date_to.ok()) co_return text_error_result(date_to.error().text());
 
   std::string sql = profit_and_loss_sql(*date_from, *date_to);

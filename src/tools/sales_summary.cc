@@ -21,16 +21,6 @@ constexpr const char* kDescription =
     "before credit notes). Item uses SL_IVDTL lines (before tax), so it only covers invoices "
     "entered in the Sales module. For revenue as booked in the accounts use profit_and_loss.";
 
-// A date the period cannot do without: blank text is refused like text that is no date.
-Result<std::string> required_date(std::string_view text, std::string_view name) {
-  Result<std::optional<std::string>> parsed = parse_optional_date(text, name);
-  if (!parsed.ok()) return std::move(parsed).error();
-  if (!parsed->has_value()) {
-    return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
-  }
-  return std::move(**parsed);
-}
-
 }  // namespace
 
 std::string sales_summary_sql(GroupBy group_by, const std::string& date_from,
@@ -65,9 +55,9 @@ Json shape_sales_summary(QueryResult result) {
 }
 
 ToolFuture sales_summary(SalesSummaryParams params, const McpServer& server) {
-  Result<std::string> date_from = required_date(params.date_from, "date_from");
+  Result<std::string> date_from = parse_required_date(params.date_from, "date_from");
   if (!date_from.ok()) co_return text_error_result(date_from.error().text());
-  Result<std::string> date_to = required_date(params.date_to, "date_to");
+  Result<std::string> date_to = parse_required_date(params.date_to, "date_to");
   if (!date_to.ok()) co_return text_error_result(date_to.error().text());
 
   std::string sql = sales_summary_sql(params.group_by, *date_from, *date_to);

@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <asio/co_spawn.hpp>
-#include <asio/use_future.hpp>
-
 #include "common/json.h"
 #include "tool_fixture.h"
 #include "tools/dates.h"
@@ -122,11 +119,8 @@ class ProfitAndLossTest : public ToolTest {
     return registry;
   }
 
-  Json answer(const std::string& name, Json arguments) {
-    return call_in(registry_, name, std::move(arguments));
-  }
   std::string text(const std::string& name, Json arguments, bool is_error) {
-    const Json result = answer(name, std::move(arguments));
+    const Json result = call_in(registry_, name, std::move(arguments));
     EXPECT_EQ(result.value("isError", !is_error), is_error) << result.dump();
     return result.contains("content") ? result["content"][0]["text"].get<std::string>()
                                       : result.dump();

@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <asio/co_spawn.hpp>
-#include <asio/use_future.hpp>
-
 #include "common/json.h"
 #include "tool_fixture.h"
 #include "tools/dates.h"
@@ -87,11 +84,8 @@ class SalesSummaryTest : public ToolTest {
     return registry;
   }
 
-  Json answer(const std::string& name, Json arguments) {
-    return call_in(registry_, name, std::move(arguments));
-  }
   std::string text(const std::string& name, Json arguments, bool is_error) {
-    const Json result = answer(name, std::move(arguments));
+    const Json result = call_in(registry_, name, std::move(arguments));
     EXPECT_EQ(result.value("isError", !is_error), is_error) << result.dump();
     return result.contains("content") ? result["content"][0]["text"].get<std::string>()
                                       : result.dump();
@@ -164,6 +158,7 @@ TEST_F(SalesSummaryTest, ByCustomerLargestFirstWithoutCancelledInvoices) {
 
   // Cut at one row: the largest customer alone, marked truncated, the total covering it only.
   const Json top = summary(period(Json{{"max_rows", 1}}));
+  EXPECT_EQ(summary(period(Json{{"max_rows", 0}}))["rows"], top["rows"]);  // 0 reads one row
   EXPECT_EQ(top["row_count"], 1);
   EXPECT_EQ(top["truncated"], true);
   EXPECT_EQ(top["rows"][0], by_customer["rows"][0]);
