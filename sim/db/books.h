@@ -140,6 +140,10 @@ class Books {
   void finish();
 
  private:
+  Written supplier_ledger_document(const std::string& table, const std::string& kind,
+                                   const std::string& code, Day date,
+                                   const std::vector<AccountLine>& lines,
+                                   const std::string& description);
   struct Posting {
     std::string code;
     Cents dr = 0;

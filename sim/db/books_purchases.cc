@@ -36,38 +36,36 @@ Written Books::purchase_invoice(const std::string& code, Day date,
   return written;
 }
 
-Written Books::supplier_invoice(const std::string& code, Day date,
-                                const std::vector<AccountLine>& lines,
-                                const std::string& description) {
+// A supplier invoice or debit note entered in payables: the expense lines with their tax debited,
+// the supplier credited, and an open item due by the supplier's terms.
+Written Books::supplier_ledger_document(const std::string& table, const std::string& kind,
+                                        const std::string& code, Day date,
+                                        const std::vector<AccountLine>& lines,
+                                        const std::string& description) {
   const PartyDef& party = supplier(code);
   Written written =
-      write_ledger_document("AP_PI", "AP_PI", party, date, lines, description, true, 0, "");
+      write_ledger_document(table, table, party, date, lines, description, true, 0, "");
   std::vector<Posting> postings;
   for (const AccountLine& line : lines) {
     add_to(postings, line.account, line.amount + tax_of(line.amount, line.tax), 0, party.name);
   }
   postings.push_back({party.code, 0, written.amount, description});
-  post({written.dockey, written.docno, "", "PI", "PURCHASE", date, false}, std::move(postings));
-  add_open_item({written.dockey, "AP_PI", "PI", party.code, written.docno, date,
+  post({written.dockey, written.docno, "", kind, "PURCHASE", date, false}, std::move(postings));
+  add_open_item({written.dockey, table, kind, party.code, written.docno, date,
                  add_days(date, masters_.term_days(party.terms)), written.amount, 0});
   return written;
+}
+
+Written Books::supplier_invoice(const std::string& code, Day date,
+                                const std::vector<AccountLine>& lines,
+                                const std::string& description) {
+  return supplier_ledger_document("AP_PI", "PI", code, date, lines, description);
 }
 
 Written Books::supplier_debit_note(const std::string& code, Day date,
                                    const std::vector<AccountLine>& lines,
                                    const std::string& description) {
-  const PartyDef& party = supplier(code);
-  Written written =
-      write_ledger_document("AP_SD", "AP_SD", party, date, lines, description, true, 0, "");
-  std::vector<Posting> postings;
-  for (const AccountLine& line : lines) {
-    add_to(postings, line.account, line.amount + tax_of(line.amount, line.tax), 0, party.name);
-  }
-  postings.push_back({party.code, 0, written.amount, description});
-  post({written.dockey, written.docno, "", "SD", "PURCHASE", date, false}, std::move(postings));
-  add_open_item({written.dockey, "AP_SD", "SD", party.code, written.docno, date,
-                 add_days(date, masters_.term_days(party.terms)), written.amount, 0});
-  return written;
+  return supplier_ledger_document("AP_SD", "SD", code, date, lines, description);
 }
 
 Written Books::supplier_credit_note(const std::string& code, Day date,

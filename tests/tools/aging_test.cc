@@ -149,9 +149,7 @@ class AgingTest : public ToolTest {
     return call_in(registry_, name, std::move(arguments));
   }
   Json result(const std::string& name, Json arguments) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", true), false) << got.dump();
-    return Json::parse(got["content"][0]["text"].get<std::string>());
+    return value_in(registry_, name, std::move(arguments));
   }
   std::string failure(const std::string& name, Json arguments) {
     const Json got = answer(name, std::move(arguments));

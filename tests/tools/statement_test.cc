@@ -62,14 +62,10 @@ class StatementTest : public ToolTest {
     return call_in(registry_, name, std::move(arguments));
   }
   Json result(const std::string& name, Json arguments) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", true), false) << got.dump();
-    return Json::parse(got["content"][0]["text"].get<std::string>());
+    return value_in(registry_, name, std::move(arguments));
   }
   std::string failure(Json arguments) {
-    const Json got = answer("statement", std::move(arguments));
-    EXPECT_EQ(got.value("isError", false), true) << got.dump();
-    return got["content"][0]["text"].get<std::string>();
+    return error_text_in(registry_, "statement", std::move(arguments));
   }
 
   ToolRegistry registry_;

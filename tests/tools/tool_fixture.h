@@ -60,6 +60,22 @@ class ToolTest : public ::testing::Test {
     return std::get<Json>(std::move(outcome));
   }
 
+  // The value of a successful call through `registry`; fails the test on an error result.
+  Json value_in(const ToolRegistry& registry, const std::string& name, Json arguments) {
+    const Json got = call_in(registry, name, std::move(arguments));
+    EXPECT_EQ(got.value("isError", true), false) << got.dump();
+    if (!got.contains("content")) return Json();
+    return Json::parse(got["content"][0]["text"].get<std::string>());
+  }
+
+  // The text of an error result through `registry`; fails the test on success.
+  std::string error_text_in(const ToolRegistry& registry, const std::string& name, Json arguments) {
+    const Json got = call_in(registry, name, std::move(arguments));
+    EXPECT_EQ(got.value("isError", false), true) << got.dump();
+    if (!got.contains("content")) return got.dump();
+    return got["content"][0]["text"].get<std::string>();
+  }
+
   // The value of a successful call (its text parsed); fails the test on an error result.
   Json value(const std::string& name, Json arguments = Json::object()) {
     const Json answer = call(name, std::move(arguments));
