@@ -7,7 +7,7 @@
 #include "cli/doctor.h"
 #include "cli/put_in_place.h"
 #include "cli/registration.h"
-#include "main/log.h"
+#include "log/log.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/process.h"

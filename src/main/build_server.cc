@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "main/builtin_tool_params.h"
+#include "server/route.h"
 #include "tools/read_tools.h"
-#include "tools/route.h"
 
 namespace tallyra {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "common/result.h"
-#include "main/mcp_server.h"
+#include "server/mcp_server.h"
+#include "server/tool_registry.h"
 #include "tallyr/com_worker.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

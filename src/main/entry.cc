@@ -5,11 +5,11 @@
 #include "cli/doctor.h"
 #include "cli/install.h"
 #include "cli/uninstall.h"
-#include "main/log.h"
+#include "log/log.h"
 #include "main/serve.h"
-#include "main/server_info.h"
 #include "platform/console.h"
 #include "platform/paths.h"
+#include "server/server_info.h"
 #include "tallyr/env_value.h"
 #include "text/unicode.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/log.h"
+#include "log/log.h"
 
 namespace tallyra {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tools/ledger.h"
-#include "tools/route.h"
 
 namespace tallyra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "params/params.h"
-#include "tools/tool_registry.h"
+#include "server/tool_registry.h"
 
 namespace tallyra {
 

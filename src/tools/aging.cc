@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "text/unicode.h"
 #include "tools/aging_sql.h"
 #include "tools/dates.h"
 #include "tools/money.h"
-#include "tools/route.h"
 
 namespace tallyra {
 namespace {

@@ -16,10 +16,10 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "params/params.h"
+#include "server/tool_registry.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
 #include "tools/party.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

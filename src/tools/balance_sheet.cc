@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tallyr/select.h"
 #include "tools/account_rows.h"
 #include "tools/dates.h"
 #include "tools/money.h"
-#include "tools/route.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {

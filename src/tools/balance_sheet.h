@@ -10,7 +10,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "tools/tool_registry.h"
+#include "server/tool_registry.h"
 
 namespace tallyra {
 

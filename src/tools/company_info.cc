@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/select.h"
 #include "tallyr/with_app.h"
-#include "tools/route.h"
 
 namespace tallyra {
 namespace {

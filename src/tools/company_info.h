@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "server/tool_registry.h"
 #include "tallyr/app_slot.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

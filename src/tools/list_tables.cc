@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "guard/sql_guard.h"
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tallyr/select.h"
 #include "text/unicode.h"
-#include "tools/route.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "text/unicode.h"
 #include "tools/dates.h"
 #include "tools/money.h"
-#include "tools/route.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tools/account_rows.h"
 #include "tools/dates.h"
 #include "tools/money.h"
-#include "tools/route.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {

@@ -1,7 +1,7 @@
 // The registry of the read-only tools, registered whatever the permissions.
 #pragma once
 
-#include "tools/tool_registry.h"
+#include "server/tool_registry.h"
 
 namespace tallyra {
 

@@ -7,13 +7,13 @@
 #include "guard/messages.h"
 #include "guard/routine_check.h"
 #include "guard/sql_guard.h"
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tallyr/login.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/select.h"
 #include "tallyr/with_app.h"
-#include "tools/route.h"
 
 namespace tallyra {
 namespace {

@@ -1,8 +1,8 @@
 // run_query: one read-only SELECT of the model's own, after the SQL guard.
 #pragma once
 
+#include "server/tool_registry.h"
 #include "tools/read_params.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

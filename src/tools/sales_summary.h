@@ -6,8 +6,8 @@
 
 #include "common/json.h"
 #include "params/params.h"
+#include "server/tool_registry.h"
 #include "tallyr/select.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

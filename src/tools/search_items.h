@@ -1,8 +1,8 @@
 // search_items: stock items by code or description, with their balance quantity.
 #pragma once
 
+#include "server/tool_registry.h"
 #include "tools/search_params.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tallyr/select.h"
-#include "tools/route.h"
 #include "tools/search_route.h"
 #include "tools/search_sql.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "server/tool_registry.h"
 #include "tools/search_params.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

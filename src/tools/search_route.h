@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "tools/route.h"
+#include "server/route.h"
 #include "tools/search_params.h"
 
 namespace tallyra {

@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
-#include "main/log.h"
-#include "main/mcp_server.h"
-#include "main/tool_result.h"
+#include "log/log.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 #include "tools/aging.h"
 #include "tools/ledger.h"
-#include "tools/route.h"
 
 namespace tallyra {
 namespace {

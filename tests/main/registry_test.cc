@@ -14,9 +14,9 @@
 #include <asio/use_future.hpp>
 
 #include "main/build_server.h"
-#include "main/tool_result.h"
-#include "tools/dispatch.h"
-#include "tools/route.h"
+#include "server/dispatch.h"
+#include "server/route.h"
+#include "server/tool_result.h"
 
 namespace tallyra {
 namespace {

@@ -15,13 +15,10 @@
 #include <vector>
 
 #include "fake_com.h"
+#include "platform/thread_name.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/with_app.h"
-
-#ifndef _WIN32
-#include <pthread.h>
-#endif
 
 namespace tallyra {
 namespace {
@@ -71,9 +68,7 @@ TEST(ComWorkerTest, JobsRunInOrderOnTheOneThread) {
 TEST(ComWorkerTest, TheThreadIsNamed) {
   ComWorker worker = spawn_com_worker();
   Result<std::string> name = run_future(worker, [](AppSlot&) -> Result<std::string> {
-                               char buffer[16] = {};
-                               pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-                               return std::string(buffer);
+                               return platform::current_thread_name();
                              }).get();
   ASSERT_TRUE(name.ok());
   EXPECT_EQ(*name, "tallyr-com");

@@ -6,7 +6,7 @@
 
 #include "../platform/scratch_folder.h"
 #include "fake_com.h"
-#include "main/log.h"
+#include "log/log.h"
 
 namespace tallyra {
 namespace {

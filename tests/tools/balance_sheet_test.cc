@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/json.h"
+#include "server/route.h"
 #include "tool_fixture.h"
 #include "tools/dates.h"
 #include "tools/profit_and_loss.h"
-#include "tools/route.h"
 
 namespace tallyra::tools_test {
 namespace {

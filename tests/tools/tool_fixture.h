@@ -15,11 +15,11 @@
 #include <asio/use_future.hpp>
 
 #include "common/json.h"
-#include "main/mcp_server.h"
 #include "platform/env.h"
+#include "server/dispatch.h"
+#include "server/mcp_server.h"
 #include "sim/app/register.h"
 #include "tallyr/com_worker.h"
-#include "tools/dispatch.h"
 #include "tools/read_tools.h"
 
 namespace tallyra::tools_test {

@@ -11,4 +11,10 @@ void set_current_thread_name(std::string_view name) {
   pthread_setname_np(pthread_self(), text.c_str());
 }
 
+std::string current_thread_name() {
+  char buffer[16] = {};
+  if (pthread_getname_np(pthread_self(), buffer, sizeof buffer) != 0) return {};
+  return buffer;
+}
+
 }  // namespace tallyra::platform

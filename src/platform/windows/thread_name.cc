@@ -17,4 +17,10 @@ void set_current_thread_name(std::string_view name) {
   reinterpret_cast<SetDescription>(proc)(GetCurrentThread(), wide.c_str());
 }
 
+std::string current_thread_name() {
+  // Reading the description back needs GetThreadDescription and a LocalFree; nothing in the
+  // program reads it, so Windows answers empty.
+  return {};
+}
+
 }  // namespace tallyra::platform

@@ -1,4 +1,4 @@
-#include "main/tool_result.h"
+#include "server/tool_result.h"
 
 #include <cstdlib>
 #include <filesystem>

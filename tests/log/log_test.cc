@@ -1,4 +1,4 @@
-#include "main/log.h"
+#include "log/log.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "mcp/handler.h"
+#include "server/tool_registry.h"
 #include "tallyr/com_worker.h"
-#include "tools/tool_registry.h"
 
 namespace tallyra {
 

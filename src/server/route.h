@@ -9,7 +9,7 @@
 #include "common/json.h"
 #include "mcp/handler.h"
 #include "params/params.h"
-#include "tools/tool_registry.h"
+#include "server/tool_registry.h"
 
 namespace tallyra {
 

@@ -1,7 +1,7 @@
-#include "main/mcp_server.h"
+#include "server/mcp_server.h"
 
-#include "main/server_info.h"
-#include "tools/dispatch.h"
+#include "server/dispatch.h"
+#include "server/server_info.h"
 
 namespace tallyra {
 

@@ -1,4 +1,4 @@
-#include "main/server_info.h"
+#include "server/server_info.h"
 
 namespace tallyra {
 

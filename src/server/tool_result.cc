@@ -1,8 +1,8 @@
-#include "main/tool_result.h"
+#include "server/tool_result.h"
 
 #include <string>
 
-#include "main/log.h"
+#include "log/log.h"
 
 namespace tallyra {
 namespace {

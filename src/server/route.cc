@@ -1,8 +1,8 @@
-#include "tools/route.h"
+#include "server/route.h"
 
 #include <cstdlib>
 
-#include "main/log.h"
+#include "log/log.h"
 
 namespace tallyra {
 

@@ -5,7 +5,7 @@
 
 #include "common/json.h"
 #include "mcp/handler.h"
-#include "tools/tool_registry.h"
+#include "server/tool_registry.h"
 
 namespace tallyra {
 

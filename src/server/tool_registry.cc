@@ -1,4 +1,4 @@
-#include "tools/tool_registry.h"
+#include "server/tool_registry.h"
 
 #include <utility>
 

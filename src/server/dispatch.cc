@@ -1,9 +1,9 @@
-#include "tools/dispatch.h"
+#include "server/dispatch.h"
 
 #include <string>
 #include <utility>
 
-#include "main/tool_result.h"
+#include "server/tool_result.h"
 
 namespace tallyra {
 namespace {
