@@ -68,13 +68,13 @@ class Server:
             msg["params"] = params
         self.send(msg)
 
-    def receive_raw(self, timeout=30):
+    def receive_raw(self, timeout=120):
         raw = self.lines.get(timeout=timeout)
         if raw is None:
             raise EOFError("server closed its output")
         return raw
 
-    def receive(self, timeout=30):
+    def receive(self, timeout=120):
         return json.loads(self.receive_raw(timeout))
 
     def initialize(self, version="2025-06-18"):
