@@ -67,11 +67,22 @@ void require(bool condition, const char* what) {
   }
 }
 
+// The refusal reaches the client inside a JSON answer, which holds UTF-8 only.
+bool is_json_text(const std::string& text) {
+  try {
+    (void)Json(text).dump();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 template <typename T>
 void read_twice(const Json& arguments) {
   Result<T> first = params::read<T>(arguments);
   if (!first) {
     require(!first.error().text().empty(), "a refusal without a message");
+    require(is_json_text(first.error().text()), "a refusal that JSON cannot carry");
     return;
   }
   const Json written = params::kinds::to_json(*first);
