@@ -5,6 +5,9 @@ Rules:
   - a file under src/<module>/ includes headers of <module>, common/ and the modules its
     TALLYRA_USES_<module> names (plus TALLYRA_ALSO_<module>); sim/ follows TALLYRA_USES_sim;
   - a test under tests/<module>/ may use what <module> may use, transitively, and the stand-in;
+  - the shared test support follows TALLYRA_USES_test_support (tests/support/) and
+    TALLYRA_USES_test_support_tools (tests/support/tools/); a test includes a part of it only
+    when everything that part uses is open to the test;
   - the map itself has no cycle;
   - no file outside src/platform/ includes an operating-system header (bench/ excepted: its
     programs measure processes and threads on Linux and are not part of the product).
@@ -68,6 +71,18 @@ def closure(module, uses):
     return seen
 
 
+SUPPORT_PARTS = ("test_support", "test_support_tools")
+
+
+def support_part(path_in_support):
+    """The support part a path below tests/support/ (or an include "support/...") belongs to."""
+    return "test_support_tools" if path_in_support.split("/")[0] == "tools" else "test_support"
+
+
+def support_needs(part, uses):
+    return closure(part, uses) - set(SUPPORT_PARTS)
+
+
 def source_files(folder):
     for base, dirs, files in os.walk(os.path.join(ROOT, folder)):
         dirs[:] = [d for d in dirs if d not in ("node_modules", "corpus")]
@@ -78,7 +93,7 @@ def source_files(folder):
 
 def main():
     modules, uses = read_map()
-    known = set(modules) | {"common", "sim"}
+    known = set(modules) | {"common", "sim", "support"}
     breaches = []
     cycle = find_cycle(uses)
     if cycle:
@@ -92,6 +107,9 @@ def main():
             elif folder == "sim":
                 owner = "sim"
                 allowed = {"sim", "common"} | uses.get("sim", set())
+            elif folder == "tests" and len(parts) > 2 and parts[1] == "support":
+                owner = support_part("/".join(parts[2:]))
+                allowed = {"common"} | support_needs(owner, uses)
             elif folder == "tests" and len(parts) > 2 and parts[1] in modules:
                 owner = parts[1]
                 allowed = {owner, "common", "sim"} | closure(owner, uses) | closure("sim", uses)
@@ -107,6 +125,11 @@ def main():
                         breaches.append(f"{path}:{number}: operating-system header <{header}> outside src/platform")
                     continue
                 top = header.split("/")[0]
+                if bracket == '"' and top == "support" and owner is not None:
+                    part = support_part(header[len("support/"):])
+                    if owner != part and not support_needs(part, uses) <= allowed:
+                        breaches.append(f"{path}:{number}: {owner} may not include \"{header}\"")
+                    continue
                 if bracket == '"' and "/" in header and top in known and top not in allowed:
                     breaches.append(f"{path}:{number}: {owner or folder} may not include \"{header}\"")
     for breach in breaches:

@@ -6,15 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/scratch_folder.h"
 #include "platform/paths.h"
+#include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::cli {
 namespace {
 
-using platform::ScopedEnv;
-using platform::ScratchFolder;
-using platform::write_file;
+using test_support::ScopedEnv;
+using test_support::ScratchFolder;
+using test_support::write_file;
 using Texts = std::vector<std::string>;
 
 TEST(ClaudeCandidatesTest, WindowsPathList) {
@@ -161,9 +163,7 @@ TEST_F(FindClaudeTest, ALinkToAProgramCountsAndALinkToAFolderDoesNot) {
 #endif
 
 TEST(InstalledExePathTest, BinFolderOfTheDataFolder) {
-  ScopedEnv local_app_data("LOCALAPPDATA");
-  ScratchFolder scratch;
-  local_app_data.set(platform::display_path(scratch.path()));
+  test_support::ScratchDataFolder scratch;
 #ifdef _WIN32
   const char* program = "tallyra-mcp.exe";
 #else

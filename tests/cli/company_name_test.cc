@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../tallyr/fake_com.h"
+#include "support/fake_com.h"
 
 namespace tallyra::cli {
 namespace {

@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/scratch_folder.h"
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::cli {
 namespace {
 
-using platform::read_file;
-using platform::ScratchFolder;
-using platform::write_file;
+using test_support::read_file;
+using test_support::ScratchFolder;
+using test_support::write_file;
 
 class PutInPlaceTest : public ::testing::Test {
  protected:

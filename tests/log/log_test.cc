@@ -8,16 +8,18 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/scratch_folder.h"
 #include "platform/paths.h"
+#include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra {
 namespace {
 
-using platform::read_file;
-using platform::ScopedEnv;
-using platform::ScratchFolder;
-using platform::write_file;
+using test_support::read_file;
+using test_support::ScopedEnv;
+using test_support::ScratchFolder;
+using test_support::write_file;
 
 constexpr char kStamp[] = R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})";
 

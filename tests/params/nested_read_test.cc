@@ -1,4 +1,4 @@
-// Reading nested records, arrays, nullable values, maps, numbers and larger enumerations.
+// Reading maps, lists, nullable values, nested records, numbers and larger enumerations.
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,115 +11,93 @@
 namespace tallyra::params_test {
 namespace {
 
-constexpr auto create_record = outcome<CreateRecordParams>;
-constexpr auto update_record = outcome<UpdateRecordParams>;
-constexpr auto create_invoice = outcome<CreateInvoiceParams>;
-constexpr auto create_customer = outcome<CreateCustomerParams>;
-constexpr auto sales_summary = outcome<SalesSummaryParams>;
-constexpr auto plan = outcome<PlanParams>;
+constexpr auto attributes = outcome<Attributes>;
+constexpr auto rows = outcome<Rows>;
+constexpr auto maybe_rows = outcome<MaybeRows>;
+constexpr auto parts = outcome<Parts>;
+constexpr auto sourced = outcome<Sourced>;
+constexpr auto lines = outcome<Lines>;
+constexpr auto limits = outcome<Limits>;
+constexpr auto sized = outcome<Sized>;
+constexpr auto plan = outcome<Plan>;
 
-// A create_record argument object with the two required fields and `extra` after them.
-std::string record_with(const std::string& extra) {
-  return R"({"record_type":"SL_PM","fields":{})" + (extra.empty() ? "" : "," + extra) + "}";
-}
-
-// A create_sales_invoice argument object whose `lines` holds `line`.
-std::string invoice_with(const std::string& line) {
-  return R"({"customer_code":"C1","doc_date":"2024-01-01","lines":[)" + line + "]}";
-}
+// Lines' arguments whose list holds `line`.
+std::string lines_with(const std::string& line) { return R"({"lines":[)" + line + "]}"; }
 
 TEST(ParamsNestedRead, MessagesOfRefusedArguments) {
   const std::vector<Case> cases = {
-      {create_record, R"({})", "missing field `record_type`"},
-      {create_record, R"({"record_type":"SL_IV"})", "missing field `fields`"},
-      {create_record, R"({"fields":null})", "invalid type: null, expected a map"},
-      {create_record, R"({"fields":[]})", "invalid type: sequence, expected a map"},
-      {create_record, R"({"lines":{}})", "invalid type: map, expected a sequence"},
-      {create_record, R"({"lines":[{},1]})", "invalid type: integer `1`, expected a map"},
-      {create_record, R"({"lines":5})", "invalid type: integer `5`, expected a sequence"},
-      {create_record, record_with(R"("preview":"true")"),
-       "invalid type: string \"true\", expected a boolean"},
-      {create_record, record_with(R"("Preview":5,"Fields":null)"), "accepted"},
+      // Maps of any values.
+      {attributes, R"({})", "missing field `values`"},
+      {attributes, R"({"values":null})", "invalid type: null, expected a map"},
+      {attributes, R"({"values":[]})", "invalid type: sequence, expected a map"},
+      {attributes, R"({"values":{},"Values":null,"EXTRA":5})", "accepted"},
+      // A list of maps.
+      {rows, R"({"rows":{}})", "invalid type: map, expected a sequence"},
+      {rows, R"({"rows":[{},1]})", "invalid type: integer `1`, expected a map"},
+      {rows, R"({"rows":5})", "invalid type: integer `5`, expected a sequence"},
       // A nullable nested record: null is none; its array form has one element per field.
-      {create_record, record_with(R"("copy_from":null)"), "accepted"},
-      {create_record, record_with(R"("copy_from":"QT-1")"),
-       "invalid type: string \"QT-1\", expected struct CopyFrom"},
-      {create_record, record_with(R"("copy_from":["SL_QT","QT-1"])"), "accepted"},
-      {create_record, record_with(R"("copy_from":["SL_QT"])"),
-       "invalid length 1, expected struct CopyFrom with 2 elements"},
-      {create_record, record_with(R"("copy_from":[])"),
-       "invalid length 0, expected struct CopyFrom with 2 elements"},
-      {create_record, record_with(R"("copy_from":["SL_QT","QT-1","x"])"),
+      {sourced, R"({"source":null})", "accepted"},
+      {sourced, R"({"source":"QT-1"})", "invalid type: string \"QT-1\", expected struct Source"},
+      {sourced, R"({"source":["quote","QT-1"]})", "accepted"},
+      {sourced, R"({"source":["quote"]})",
+       "invalid length 1, expected struct Source with 2 elements"},
+      {sourced, R"({"source":[]})", "invalid length 0, expected struct Source with 2 elements"},
+      {sourced, R"({"source":["quote","QT-1","x"]})",
        "invalid length 3, expected fewer elements in array"},
-      {create_record, record_with(R"("copy_from":["SL_QT",1,"x"])"),
-       "invalid type: integer `1`, expected a string"},
-      {create_record, record_with(R"("copy_from":{"record_type":"SL_QT"})"),
-       "missing field `doc_no`"},
-      {create_record, record_with(R"("copy_from":{"doc_no":1})"),
-       "invalid type: integer `1`, expected a string"},
-      // An array of nested records.
-      {create_record, record_with(R"("knock_off":{})"), "invalid type: map, expected a sequence"},
-      {create_record, record_with(R"("knock_off":[5])"),
-       "invalid type: integer `5`, expected struct KnockOffItem"},
-      {create_record, record_with(R"("knock_off":[{"doc_no":"IV-1","amount":"100"}])"),
+      {sourced, R"({"source":["quote",1,"x"]})", "invalid type: integer `1`, expected a string"},
+      {sourced, R"({"source":{"kind":"quote"}})", "missing field `id`"},
+      {sourced, R"({"source":{"id":1}})", "invalid type: integer `1`, expected a string"},
+      // A list of nested records.
+      {parts, R"({"parts":{}})", "invalid type: map, expected a sequence"},
+      {parts, R"({"parts":[5]})", "invalid type: integer `5`, expected struct Part"},
+      {parts, R"({"parts":[{"id":"P-1","weight":"100"}]})",
        "invalid type: string \"100\", expected f64"},
-      {create_record, record_with(R"("knock_off":[{"doc_no":"IV-1","amount":null}])"),
-       "invalid type: null, expected f64"},
-      {create_record, record_with(R"("knock_off":[{"doc_no":"IV-1"}])"), "missing field `amount`"},
-      {create_record, record_with(R"("knock_off":[{"amount":1}])"), "missing field `doc_no`"},
-      {create_record, record_with(R"("knock_off":[{"doc_no":"IV-1","amount":1,"doc_type":2}])"),
+      {parts, R"({"parts":[{"id":"P-1","weight":null}]})", "invalid type: null, expected f64"},
+      {parts, R"({"parts":[{"id":"P-1"}]})", "missing field `weight`"},
+      {parts, R"({"parts":[{"weight":1}]})", "missing field `id`"},
+      {parts, R"({"parts":[{"id":"P-1","weight":1,"kind":2}]})",
        "invalid type: integer `2`, expected a string"},
-      {create_record, record_with(R"("knock_off":[["IV-1"]])"),
-       "invalid length 1, expected struct KnockOffItem with 3 elements"},
-      {create_record, record_with(R"("knock_off":[["IV-1",1,null,"x"]])"),
+      {parts, R"({"parts":[["P-1"]]})", "invalid length 1, expected struct Part with 3 elements"},
+      {parts, R"({"parts":[["P-1",1,null,"x"]]})",
        "invalid length 4, expected fewer elements in array"},
-      {create_record, record_with(R"("knock_off":[["IV-1",1],["IV-2",2,"DN"]])"), "accepted"},
-      // A nullable array.
-      {update_record, R"({"record_type":"SL_IV","reference":"IV-1","replace_lines":null})",
-       "accepted"},
-      {update_record, R"({"replace_lines":[{},[]]})", "invalid type: sequence, expected a map"},
-      {update_record, R"({"replace_lines":"x"})",
-       "invalid type: string \"x\", expected a sequence"},
+      {parts, R"({"parts":[["P-1",1],["P-2",2,"bolt"]]})", "accepted"},
+      // A nullable list.
+      {maybe_rows, R"({"rows":null})", "accepted"},
+      {maybe_rows, R"({"rows":[{},[]]})", "invalid type: sequence, expected a map"},
+      {maybe_rows, R"({"rows":"x"})", "invalid type: string \"x\", expected a sequence"},
       // Array form with defaulted fields in between required ones.
-      {create_invoice, invoice_with(R"("Service")"),
-       "invalid type: string \"Service\", expected struct InvoiceLine"},
-      {create_invoice, invoice_with(R"(["Service"])"),
-       "invalid length 1, expected struct InvoiceLine with 7 elements"},
-      {create_invoice, invoice_with(R"(["Service",2])"),
-       "invalid length 2, expected struct InvoiceLine with 7 elements"},
-      {create_invoice, invoice_with(R"(["Service",2,100])"), "accepted"},
-      {create_invoice, invoice_with(R"(["Service",2,100,"I","A","T","U"])"), "accepted"},
-      {create_invoice, invoice_with(R"(["Service",2,100,"I","A","T","U","x"])"),
+      {lines, lines_with(R"("Service")"), "invalid type: string \"Service\", expected struct Line"},
+      {lines, lines_with(R"(["Service"])"),
+       "invalid length 1, expected struct Line with 7 elements"},
+      {lines, lines_with(R"(["Service",2])"),
+       "invalid length 2, expected struct Line with 7 elements"},
+      {lines, lines_with(R"(["Service",2,100])"), "accepted"},
+      {lines, lines_with(R"(["Service",2,100,"I","A","T","U"])"), "accepted"},
+      {lines, lines_with(R"(["Service",2,100,"I","A","T","U","x"])"),
        "invalid length 8, expected fewer elements in array"},
-      {create_invoice, invoice_with(R"({"description":"Service","unit_price":1},{"qty":1})"),
-       "missing field `description`"},
-      {create_invoice, invoice_with(R"({"description":"Service","qty":"2"})"),
+      {lines, lines_with(R"({"name":"Service","price":1},{"qty":1})"), "missing field `name`"},
+      {lines, lines_with(R"({"name":"Service","qty":"2"})"),
        "invalid type: string \"2\", expected f64"},
-      {create_invoice, R"({"customer_code":"C1","doc_date":"2024-01-01"})",
-       "missing field `lines`"},
+      {lines, R"({"title":"T"})", "missing field `lines`"},
       // Nullable numbers and lists of texts.
-      {create_customer, R"({"code":"C","credit_limit":"5000"})",
-       "invalid type: string \"5000\", expected f64"},
-      {create_customer, R"({"code":"C","credit_limit":null})", "accepted"},
-      {create_customer, R"({"code":"C","address":null})",
-       "invalid type: null, expected a sequence"},
-      {create_customer, R"({"code":"C","address":["a",1]})",
-       "invalid type: integer `1`, expected a string"},
-      {create_customer, R"({"company_name":null,"Code":"C"})", "missing field `code`"},
+      {limits, R"({"cap":"5000"})", "invalid type: string \"5000\", expected f64"},
+      {limits, R"({"cap":null})", "accepted"},
+      {limits, R"({"tags":null})", "invalid type: null, expected a sequence"},
+      {limits, R"({"tags":["a",1]})", "invalid type: integer `1`, expected a string"},
       // An enumeration of three words.
-      {sales_summary, R"({"date_from":"a","date_to":"b","group_by":"Month"})",
-       "unknown variant `Month`, expected one of `customer`, `month`, `item`"},
-      {sales_summary, R"({"date_from":"a","date_to":"b","group_by":{"item":null}})", "accepted"},
-      {sales_summary, R"({})", "missing field `date_from`"},
+      {sized, R"({"name":"a","size":"Medium"})",
+       "unknown variant `Medium`, expected one of `small`, `medium`, `large`"},
+      {sized, R"({"name":"a","size":{"large":null}})", "accepted"},
+      {sized, R"({})", "missing field `name`"},
       // Nesting two levels deep, signed integers, and a nullable enumeration.
       {plan, R"({"windows":[{"start":{"days":-3}},{"start":[]}]})", "accepted"},
       {plan, R"({"windows":[{"start":{"days":1.0}}]})",
        "invalid type: floating point `1.0`, expected i64"},
       {plan, R"({"windows":[{"start":{"days":9223372036854775808}}]})",
        "invalid value: integer `9223372036854775808`, expected i64"},
-      {plan, R"({"windows":[{"start":{},"party":"x"}]})",
-       "unknown variant `x`, expected `customer` or `supplier`"},
-      {plan, R"({"windows":[{"party":null}]})", "missing field `start`"},
+      {plan, R"({"windows":[{"start":{},"colour":"x"}]})",
+       "unknown variant `x`, expected `red` or `green`"},
+      {plan, R"({"windows":[{"colour":null}]})", "missing field `start`"},
       {plan, R"({"windows":[],"shift":7})", "invalid type: integer `7`, expected struct Offset"},
   };
   for (const Case& c : cases) {
@@ -129,99 +107,104 @@ TEST(ParamsNestedRead, MessagesOfRefusedArguments) {
 }
 
 TEST(ParamsNestedRead, NestedValuesArriveInOrder) {
-  const Result<CreateRecordParams> read = params::read<CreateRecordParams>(Json::parse(
-      R"({"fields":{"DOCDATE":"2025-07-01","CODE":"300-A0001"},"record_type":"AR_PM",)"
-      R"("lines":[{"QTY":2,"B":null}],)"
-      R"("knock_off":[{"doc_type":null,"amount":100,"doc_no":"IV-1"},["IV-2",2.5,"DN"]],)"
-      R"("copy_from":["SL_QT","QT-1"]})"));
-  ASSERT_TRUE(read.ok()) << read.error().text();
-  EXPECT_EQ(read->record_type, "AR_PM");
-  EXPECT_EQ(read->fields.dump(), R"({"DOCDATE":"2025-07-01","CODE":"300-A0001"})");
-  ASSERT_EQ(read->lines.size(), 1u);
-  EXPECT_EQ(read->lines[0].dump(), R"({"QTY":2,"B":null})");
-  ASSERT_EQ(read->knock_off.size(), 2u);
-  EXPECT_EQ(read->knock_off[0].doc_no, "IV-1");
-  EXPECT_EQ(read->knock_off[0].amount, 100.0);
-  EXPECT_FALSE(read->knock_off[0].doc_type.has_value());
-  EXPECT_EQ(read->knock_off[1].doc_no, "IV-2");
-  EXPECT_EQ(read->knock_off[1].amount, 2.5);
-  EXPECT_EQ(read->knock_off[1].doc_type, "DN");
-  EXPECT_EQ(read->other_sections, Json::object());
-  EXPECT_FALSE(read->preview);
-  ASSERT_TRUE(read->copy_from.has_value());
-  EXPECT_EQ(read->copy_from->record_type, "SL_QT");
-  EXPECT_EQ(read->copy_from->doc_no, "QT-1");
+  const Result<Attributes> attributes_read = params::read<Attributes>(
+      Json::parse(R"({"values":{"DOCDATE":"2025-07-01","CODE":"300-A0001"}})"));
+  ASSERT_TRUE(attributes_read.ok()) << attributes_read.error().text();
+  EXPECT_EQ(attributes_read->values.dump(), R"({"DOCDATE":"2025-07-01","CODE":"300-A0001"})");
+  EXPECT_EQ(attributes_read->extra, Json::object());
+
+  const Result<Rows> rows_read =
+      params::read<Rows>(Json::parse(R"({"rows":[{"QTY":2,"B":null}]})"));
+  ASSERT_TRUE(rows_read.ok());
+  ASSERT_EQ(rows_read->rows.size(), 1u);
+  EXPECT_EQ(rows_read->rows[0].dump(), R"({"QTY":2,"B":null})");
+
+  const Result<Parts> parts_read = params::read<Parts>(
+      Json::parse(R"({"parts":[{"kind":null,"weight":100,"id":"P-1"},["P-2",2.5,"bolt"]]})"));
+  ASSERT_TRUE(parts_read.ok()) << parts_read.error().text();
+  ASSERT_EQ(parts_read->parts.size(), 2u);
+  EXPECT_EQ(parts_read->parts[0].id, "P-1");
+  EXPECT_EQ(parts_read->parts[0].weight, 100.0);
+  EXPECT_FALSE(parts_read->parts[0].kind.has_value());
+  EXPECT_EQ(parts_read->parts[1].id, "P-2");
+  EXPECT_EQ(parts_read->parts[1].weight, 2.5);
+  EXPECT_EQ(parts_read->parts[1].kind, "bolt");
+
+  const Result<Sourced> sourced_read =
+      params::read<Sourced>(Json::parse(R"({"source":["quote","QT-1"]})"));
+  ASSERT_TRUE(sourced_read.ok());
+  ASSERT_TRUE(sourced_read->source.has_value());
+  EXPECT_EQ(sourced_read->source->kind, "quote");
+  EXPECT_EQ(sourced_read->source->id, "QT-1");
 }
 
 TEST(ParamsNestedRead, AbsentOrNullOptionalValuesAreNone) {
-  const Result<CreateRecordParams> absent =
-      params::read<CreateRecordParams>(Json::parse(record_with("")));
-  ASSERT_TRUE(absent.ok());
-  EXPECT_TRUE(absent->lines.empty());
-  EXPECT_TRUE(absent->knock_off.empty());
-  EXPECT_FALSE(absent->copy_from.has_value());
+  const Result<Rows> no_rows = params::read<Rows>(Json::object());
+  ASSERT_TRUE(no_rows.ok());
+  EXPECT_TRUE(no_rows->rows.empty());
 
-  const Result<UpdateRecordParams> empty_lines = params::read<UpdateRecordParams>(
-      Json::parse(R"({"record_type":"SL_IV","reference":"IV-1","replace_lines":[]})"));
-  ASSERT_TRUE(empty_lines.ok());
-  ASSERT_TRUE(empty_lines->replace_lines.has_value());
-  EXPECT_TRUE(empty_lines->replace_lines->empty());
+  const Result<Parts> no_parts = params::read<Parts>(Json::object());
+  ASSERT_TRUE(no_parts.ok());
+  EXPECT_TRUE(no_parts->parts.empty());
 
-  const Result<CreateCustomerParams> customer =
-      params::read<CreateCustomerParams>(Json::parse(R"({"code":"C","credit_limit":null})"));
-  ASSERT_TRUE(customer.ok());
-  EXPECT_FALSE(customer->credit_limit.has_value());
+  const Result<Sourced> no_source = params::read<Sourced>(Json::object());
+  ASSERT_TRUE(no_source.ok());
+  EXPECT_FALSE(no_source->source.has_value());
+
+  const Result<MaybeRows> empty_rows = params::read<MaybeRows>(Json::parse(R"({"rows":[]})"));
+  ASSERT_TRUE(empty_rows.ok());
+  ASSERT_TRUE(empty_rows->rows.has_value());
+  EXPECT_TRUE(empty_rows->rows->empty());
+
+  const Result<Limits> no_cap = params::read<Limits>(Json::parse(R"({"cap":null})"));
+  ASSERT_TRUE(no_cap.ok());
+  EXPECT_FALSE(no_cap->cap.has_value());
 }
 
 TEST(ParamsNestedRead, ArrayFormFillsTrailingDefaults) {
-  const Result<CreateInvoiceParams> read =
-      params::read<CreateInvoiceParams>(Json::parse(invoice_with(R"(["Service",2,100,"ITEM"])")));
+  const Result<Lines> read =
+      params::read<Lines>(Json::parse(lines_with(R"(["Service",2,100,"ITEM"])")));
   ASSERT_TRUE(read.ok());
   ASSERT_EQ(read->lines.size(), 1u);
-  const InvoiceLine& line = read->lines[0];
-  EXPECT_EQ(line.description, "Service");
+  const Line& line = read->lines[0];
+  EXPECT_EQ(line.name, "Service");
   EXPECT_EQ(line.qty, 2.0);
-  EXPECT_EQ(line.unit_price, 100.0);
-  EXPECT_EQ(line.item_code, "ITEM");
-  EXPECT_EQ(line.uom, "");
-  EXPECT_EQ(read->description, "Sales");
+  EXPECT_EQ(line.price, 100.0);
+  EXPECT_EQ(line.code, "ITEM");
+  EXPECT_EQ(line.unit, "");
+  EXPECT_EQ(read->title, "Untitled");
 }
 
 TEST(ParamsNestedRead, NumbersBecomeDoubles) {
-  const Result<CreateCustomerParams> read = params::read<CreateCustomerParams>(
-      Json::parse(R"({"code":"C","credit_limit":5000,"address":["","b"]})"));
+  const Result<Limits> read = params::read<Limits>(Json::parse(R"({"cap":5000,"tags":["","b"]})"));
   ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read->credit_limit, 5000.0);
-  EXPECT_EQ(read->address, (std::vector<std::string>{"", "b"}));
+  EXPECT_EQ(read->cap, 5000.0);
+  EXPECT_EQ(read->tags, (std::vector<std::string>{"", "b"}));
 
-  const Result<CreateCustomerParams> negative =
-      params::read<CreateCustomerParams>(Json::parse(R"({"code":"C","credit_limit":-0.5})"));
+  const Result<Limits> negative = params::read<Limits>(Json::parse(R"({"cap":-0.5})"));
   ASSERT_TRUE(negative.ok());
-  EXPECT_EQ(negative->credit_limit, -0.5);
+  EXPECT_EQ(negative->cap, -0.5);
 }
 
 TEST(ParamsNestedRead, NonFiniteNumbersBuiltInCodeAreRefused) {
   Json arguments = Json::object();
-  arguments["code"] = "C";
-  arguments["credit_limit"] = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(params::read<CreateCustomerParams>(arguments).error().text(),
+  arguments["cap"] = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(params::read<Limits>(arguments).error().text(),
             "invalid value: floating point `inf`, expected f64");
 }
 
 TEST(ParamsNestedRead, EnumerationAndRecordDefaults) {
-  const Result<SalesSummaryParams> summary = params::read<SalesSummaryParams>(
-      Json::parse(R"({"date_from":"2024-01-01","date_to":"2024-12-31"})"));
-  ASSERT_TRUE(summary.ok());
-  EXPECT_EQ(summary->group_by, GroupBy::kCustomer);
-  EXPECT_EQ(summary->max_rows, 100u);
+  const Result<Sized> plain = params::read<Sized>(Json::parse(R"({"name":"a"})"));
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain->size, Size::kMedium);
 
-  const Result<PlanParams> read =
-      params::read<PlanParams>(Json::parse(R"({"windows":[{"start":{},"party":"supplier"}]})"));
+  const Result<Plan> read =
+      params::read<Plan>(Json::parse(R"({"windows":[{"start":{},"colour":"green"}]})"));
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->windows[0].start.days, -1);
-  EXPECT_EQ(read->windows[0].party, Party::kSupplier);
+  EXPECT_EQ(read->windows[0].colour, Colour::kGreen);
   EXPECT_EQ(read->shift.days, -1);
-  EXPECT_EQ(read->group_by, GroupBy::kMonth);
+  EXPECT_EQ(read->size, Size::kLarge);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "params/schema.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,173 +12,127 @@ namespace {
 
 const std::string kDraft = R"("$schema":"https://json-schema.org/draft/2020-12/schema")";
 
-TEST(ParamsSchema, StatementParams) {
-  EXPECT_EQ(
-      params::schema<StatementParams>().dump(),
-      R"({"type":"object","properties":{)"
-      R"("party":{"$ref":"#/$defs/Party","description":"customer or supplier."},)"
-      R"("code":{"type":"string","description":"Customer or supplier code, e.g. 300-A0001."},)"
-      R"("date_from":{"type":"string","description":"YYYY-MM-DD, optional. Earlier movements )"
-      R"(become the brought-forward balance.","default":""},)"
-      R"("date_to":{"type":"string","description":"YYYY-MM-DD, optional; defaults to today.",)"
-      R"("default":""}},)"
-      R"("required":["party","code"],)"
-      R"("$defs":{"Party":{"type":"string","enum":["customer","supplier"]}},)" +
-          kDraft + "}");
-}
-
-TEST(ParamsSchema, AgingParams) {
-  EXPECT_EQ(
-      params::schema<AgingParams>().dump(),
-      R"({"type":"object","properties":{)"
-      R"("party":{"$ref":"#/$defs/Party","description":"customer (money owed to you) or )"
-      R"(supplier (money you owe)."},)"
-      R"("as_at":{"type":"string","description":"YYYY-MM-DD; defaults to today.","default":""},)"
-      R"("code":{"type":"string","description":"Only this customer/supplier code (optional).",)"
-      R"("default":""}},)"
-      R"("required":["party"],)"
-      R"("$defs":{"Party":{"type":"string","enum":["customer","supplier"]}},)" +
-          kDraft + "}");
-}
-
-TEST(ParamsSchema, OutstandingParamsHasNoRequiredAndNoDefs) {
-  EXPECT_EQ(
-      params::schema<OutstandingParams>().dump(),
-      R"({"type":"object","properties":{)"
-      R"("customer_code":{"type":"string","description":"Only this customer code (optional).",)"
-      R"("default":""},)"
-      R"("as_of":{"type":"string","description":"YYYY-MM-DD; defaults to today. Drives the )"
-      R"(overdue calculation.","default":""},)"
-      R"("overdue_only":{"type":"boolean","default":false},)"
-      R"("max_rows":{"type":"integer","format":"uint","minimum":0,"default":200}},)" +
-          kDraft + "}");
-}
-
-TEST(ParamsSchema, RunQueryParams) {
-  EXPECT_EQ(params::schema<RunQueryParams>().dump(),
-            R"({"type":"object","properties":{)"
-            R"("sql":{"type":"string","description":"A single Firebird SELECT statement."},)"
-            R"("max_rows":{"type":"integer","format":"uint","minimum":0,"default":200}},)"
-            R"("required":["sql"],)" +
-                kDraft + "}");
-}
-
-TEST(ParamsSchema, EnumerationWithUnlistedDefaultIsABareReference) {
-  EXPECT_EQ(params::schema<SalesSummaryParams>().dump(),
-            R"({"type":"object","properties":{)"
-            R"("date_from":{"type":"string","description":"YYYY-MM-DD"},)"
-            R"("date_to":{"type":"string","description":"YYYY-MM-DD"},)"
-            R"("group_by":{"$ref":"#/$defs/GroupBy"},)"
-            R"("max_rows":{"type":"integer","format":"uint","minimum":0,"default":100}},)"
-            R"("required":["date_from","date_to"],)"
-            R"("$defs":{"GroupBy":{"type":"string","enum":["customer","month","item"]}},)" +
-                kDraft + "}");
-}
-
-TEST(ParamsSchema, NestedRecordsMapsAndNullableReference) {
-  EXPECT_EQ(
-      params::schema<CreateRecordParams>().dump(),
-      R"({"type":"object","properties":{)"
-      R"("record_type":{"type":"string","description":"Type code."},)"
-      R"("fields":{"type":"object","additionalProperties":true,)"
-      R"("description":"Main record fields by name."},)"
-      R"("lines":{"type":"array","items":{"type":"object","additionalProperties":true},)"
-      R"("description":"Line items.","default":[]},)"
-      R"("knock_off":{"type":"array","items":{"$ref":"#/$defs/KnockOffItem"},)"
-      R"("description":"Documents to knock off."},)"
-      R"("other_sections":{"type":"object","additionalProperties":true,)"
-      R"("description":"Other sections.","default":{}},)"
-      R"("preview":{"type":"boolean","description":"Preview only.","default":false},)"
-      R"("copy_from":{"anyOf":[{"$ref":"#/$defs/CopyFrom"},{"type":"null"}],)"
-      R"("description":"Copy from a document."}},)"
-      R"("required":["record_type","fields"],)"
-      R"("$defs":{)"
-      R"("KnockOffItem":{"type":"object","properties":{)"
-      R"("doc_no":{"type":"string","description":"Document number to knock off, e.g. IV-00012."},)"
-      R"("amount":{"type":"number","format":"double"},)"
-      R"("doc_type":{"type":["string","null"],"description":"Optional document type in the )"
-      R"(knock-off list (IV, DN, CN, ...) when numbers clash.","default":null}},)"
-      R"("required":["doc_no","amount"]},)"
-      R"("CopyFrom":{"type":"object","properties":{)"
-      R"("record_type":{"type":"string","description":"Record type of the source document, )"
-      R"(e.g. SL_QT, SL_SO, SL_DO, PH_PO, PH_GR."},)"
-      R"("doc_no":{"type":"string","description":"Source document number."}},)"
-      R"("required":["record_type","doc_no"]}},)" +
-          kDraft + "}");
-}
-
-TEST(ParamsSchema, NullableArrayJoinsNullToItsType) {
-  EXPECT_EQ(params::schema<UpdateRecordParams>().dump(),
-            R"({"type":"object","properties":{)"
-            R"("record_type":{"type":"string"},)"
-            R"("reference":{"type":"string","description":"Document number or code."},)"
-            R"("fields":{"type":"object","additionalProperties":true,)"
-            R"("description":"Fields to change.","default":{}},)"
-            R"("replace_lines":{"type":["array","null"],)"
-            R"("items":{"type":"object","additionalProperties":true},)"
-            R"("description":"New lines.","default":null}},)"
-            R"("required":["record_type","reference"],)" +
-                kDraft + "}");
-}
-
-TEST(ParamsSchema, ArrayOfNestedRecordWithNumberDefaults) {
-  EXPECT_EQ(params::schema<CreateInvoiceParams>().dump(),
-            R"({"type":"object","properties":{)"
-            R"("customer_code":{"type":"string"},)"
-            R"("doc_date":{"type":"string","description":"YYYY-MM-DD"},)"
-            R"("lines":{"type":"array","items":{"$ref":"#/$defs/InvoiceLine"}},)"
-            R"("description":{"type":"string","default":"Sales"}},)"
-            R"("required":["customer_code","doc_date","lines"],)"
-            R"("$defs":{"InvoiceLine":{"type":"object","properties":{)"
-            R"("description":{"type":"string"},)"
-            R"("qty":{"type":"number","format":"double","default":1.0},)"
-            R"("unit_price":{"type":"number","format":"double"},)"
-            R"("item_code":{"type":"string","description":"Stock item code.","default":""},)"
-            R"("account":{"type":"string","default":""},)"
-            R"("tax":{"type":"string","default":""},)"
-            R"("uom":{"type":"string","default":""}},)"
-            R"("required":["description","unit_price"]}},)" +
-                kDraft + "}");
-}
-
-TEST(ParamsSchema, NullableNumberAndListOfTexts) {
-  EXPECT_EQ(params::schema<CreateCustomerParams>().dump(),
-            R"({"type":"object","properties":{)"
-            R"("code":{"type":"string","description":"Unique customer code, e.g. '300-A0002'."},)"
-            R"("credit_limit":{"type":["number","null"],"format":"double","default":null},)"
-            R"("address":{"type":"array","items":{"type":"string"},)"
-            R"("description":"Up to 4 address lines.","default":[]}},)"
-            R"("required":["code"],)" +
-                kDraft + "}");
-}
-
-TEST(ParamsSchema, DefinitionsComeInFirstUseOrderAcrossNestingLevels) {
-  EXPECT_EQ(params::schema<PlanParams>().dump(),
-            R"({"type":"object","properties":{)"
-            R"("windows":{"type":"array","items":{"$ref":"#/$defs/Window"}},)"
-            R"("shift":{"$ref":"#/$defs/Offset","default":{"days":-1}},)"
-            R"("group_by":{"$ref":"#/$defs/GroupBy","default":"month"}},)"
-            R"("required":["windows"],)"
-            R"("$defs":{)"
-            R"("Window":{"type":"object","properties":{"start":{"$ref":"#/$defs/Offset"},)"
-            R"("party":{"anyOf":[{"$ref":"#/$defs/Party"},{"type":"null"}]}},)"
-            R"("required":["start"]},)"
-            R"("Offset":{"type":"object","properties":{)"
-            R"("days":{"type":"integer","format":"int64","default":-1}}},)"
-            R"("Party":{"type":"string","enum":["customer","supplier"]},)"
-            R"("GroupBy":{"type":"string","enum":["customer","month","item"]}},)" +
-                kDraft + "}");
+TEST(ParamsSchema, OneFeatureEach) {
+  const struct {
+    std::string feature;
+    Json schema;
+    std::string expected;
+  } cases[] = {
+      {"required fields in order, an enumeration under $defs, a text with a default",
+       params::schema<Order>(),
+       R"({"type":"object","properties":{)"
+       R"("colour":{"$ref":"#/$defs/Colour","description":"red or green."},)"
+       R"("label":{"type":"string","description":"A label, e.g. L-1."},)"
+       R"("note":{"type":"string","description":"Optional note.","default":""}},)"
+       R"("required":["colour","label"],)"
+       R"("$defs":{"Colour":{"type":"string","enum":["red","green"]}},)" +
+           kDraft + "}"},
+      {"nothing required: no required list, no $defs; a flag", params::schema<Toggle>(),
+       R"({"type":"object","properties":{)"
+       R"("name":{"type":"string","description":"A name (optional).","default":""},)"
+       R"("on":{"type":"boolean","description":"Switched on.","default":false}},)" +
+           kDraft + "}"},
+      {"an unsigned whole number with a default", params::schema<Limit>(),
+       R"({"type":"object","properties":{)"
+       R"("text":{"type":"string","description":"Any text."},)"
+       R"("max":{"type":"integer","format":"uint","minimum":0,"default":200}},)"
+       R"("required":["text"],)" +
+           kDraft + "}"},
+      {"an optional enumeration is a bare reference", params::schema<Sized>(),
+       R"({"type":"object","properties":{)"
+       R"("name":{"type":"string","description":"A name."},)"
+       R"("size":{"$ref":"#/$defs/Size"}},)"
+       R"("required":["name"],)"
+       R"("$defs":{"Size":{"type":"string","enum":["small","medium","large"]}},)" +
+           kDraft + "}"},
+      {"maps", params::schema<Attributes>(),
+       R"({"type":"object","properties":{)"
+       R"("values":{"type":"object","additionalProperties":true,"description":"Values by name."},)"
+       R"("extra":{"type":"object","additionalProperties":true,"description":"Anything else.",)"
+       R"("default":{}}},)"
+       R"("required":["values"],)" +
+           kDraft + "}"},
+      {"a list of maps", params::schema<Rows>(),
+       R"({"type":"object","properties":{)"
+       R"("rows":{"type":"array","items":{"type":"object","additionalProperties":true},)"
+       R"("description":"Rows.","default":[]}},)" +
+           kDraft + "}"},
+      {"a nullable list joins null to its type", params::schema<MaybeRows>(),
+       R"({"type":"object","properties":{)"
+       R"("rows":{"type":["array","null"],"items":{"type":"object","additionalProperties":true},)"
+       R"("description":"Rows or null.","default":null}},)" +
+           kDraft + "}"},
+      {"a list of nested records with a nullable text", params::schema<Parts>(),
+       R"({"type":"object","properties":{)"
+       R"("parts":{"type":"array","items":{"$ref":"#/$defs/Part"},"description":"Parts."}},)"
+       R"("$defs":{"Part":{"type":"object","properties":{)"
+       R"("id":{"type":"string","description":"Part id, e.g. P-1."},)"
+       R"("weight":{"type":"number","format":"double"},)"
+       R"("kind":{"type":["string","null"],"description":"Kind, when ids clash.",)"
+       R"("default":null}},)"
+       R"("required":["id","weight"]}},)" +
+           kDraft + "}"},
+      {"a nullable nested record", params::schema<Sourced>(),
+       R"({"type":"object","properties":{)"
+       R"("source":{"anyOf":[{"$ref":"#/$defs/Source"},{"type":"null"}],)"
+       R"("description":"Where from."}},)"
+       R"("$defs":{"Source":{"type":"object","properties":{)"
+       R"("kind":{"type":"string","description":"Kind of source."},)"
+       R"("id":{"type":"string","description":"Source id."}},)"
+       R"("required":["kind","id"]}},)" +
+           kDraft + "}"},
+      {"a required list of nested records; number and text defaults", params::schema<Lines>(),
+       R"({"type":"object","properties":{)"
+       R"("lines":{"type":"array","items":{"$ref":"#/$defs/Line"}},)"
+       R"("title":{"type":"string","default":"Untitled"}},)"
+       R"("required":["lines"],)"
+       R"("$defs":{"Line":{"type":"object","properties":{)"
+       R"("name":{"type":"string"},)"
+       R"("qty":{"type":"number","format":"double","default":1.0},)"
+       R"("price":{"type":"number","format":"double"},)"
+       R"("code":{"type":"string","description":"Item code.","default":""},)"
+       R"("account":{"type":"string","default":""},)"
+       R"("tax":{"type":"string","default":""},)"
+       R"("unit":{"type":"string","default":""}},)"
+       R"("required":["name","price"]}},)" +
+           kDraft + "}"},
+      {"a nullable number and a list of texts", params::schema<Limits>(),
+       R"({"type":"object","properties":{)"
+       R"("cap":{"type":["number","null"],"format":"double","default":null},)"
+       R"("tags":{"type":"array","items":{"type":"string"},)"
+       R"("description":"Up to 4 tags.","default":[]}},)" +
+           kDraft + "}"},
+      {"definitions in first-use order across nesting levels", params::schema<Plan>(),
+       R"({"type":"object","properties":{)"
+       R"("windows":{"type":"array","items":{"$ref":"#/$defs/Window"}},)"
+       R"("shift":{"$ref":"#/$defs/Offset","default":{"days":-1}},)"
+       R"("size":{"$ref":"#/$defs/Size","default":"large"}},)"
+       R"("required":["windows"],)"
+       R"("$defs":{)"
+       R"("Window":{"type":"object","properties":{"start":{"$ref":"#/$defs/Offset"},)"
+       R"("colour":{"anyOf":[{"$ref":"#/$defs/Colour"},{"type":"null"}]}},)"
+       R"("required":["start"]},)"
+       R"("Offset":{"type":"object","properties":{)"
+       R"("days":{"type":"integer","format":"int64","default":-1}}},)"
+       R"("Colour":{"type":"string","enum":["red","green"]},)"
+       R"("Size":{"type":"string","enum":["small","medium","large"]}},)" +
+           kDraft + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.feature);
+    EXPECT_EQ(c.schema.dump(), c.expected);
+  }
 }
 
 TEST(ParamsSchema, AnEnumerationAloneIsNoObjectSchema) {
-  const Json schema = params::schema<Party>();
-  EXPECT_EQ(schema.dump(), R"({"type":"string","enum":["customer","supplier"],)" + kDraft + "}");
+  const Json schema = params::schema<Colour>();
+  EXPECT_EQ(schema.dump(), R"({"type":"string","enum":["red","green"],)" + kDraft + "}");
   EXPECT_NE(schema["type"], "object");
 }
 
 TEST(ParamsSchema, SchemaNameIsTheDeclaredName) {
-  EXPECT_EQ(params::schema_name<AgingParams>(), "AgingParams");
-  EXPECT_EQ(params::schema_name<Party>(), "Party");
+  EXPECT_EQ(params::schema_name<Order>(), "Order");
+  EXPECT_EQ(params::schema_name<Colour>(), "Colour");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Parameter types declared the way the tool modules declare theirs, for the params tests.
+// Small parameter types for the reader and schema tests, each showing one feature of the
+// declarations: enumerations, required fields and their order, texts and flags with defaults,
+// unsigned and signed whole numbers, maps, lists, nullable values and nested records.
 #pragma once
 
 #include <cstdint>
@@ -13,209 +15,176 @@ namespace tallyra::params_test {
 
 namespace params = tallyra::params;
 
-enum class Party { kCustomer, kSupplier };
-inline auto declare(params::Type<Party>) {
-  return params::enumeration<Party>(
-      "Party", {{Party::kCustomer, "customer"}, {Party::kSupplier, "supplier"}});
+// An enumeration of two words.
+enum class Colour { kRed, kGreen };
+inline auto declare(params::Type<Colour>) {
+  return params::enumeration<Colour>("Colour", {{Colour::kRed, "red"}, {Colour::kGreen, "green"}});
 }
 
-enum class GroupBy { kCustomer, kMonth, kItem };
-inline auto declare(params::Type<GroupBy>) {
-  return params::enumeration<GroupBy>(
-      "GroupBy",
-      {{GroupBy::kCustomer, "customer"}, {GroupBy::kMonth, "month"}, {GroupBy::kItem, "item"}});
+// An enumeration of three words.
+enum class Size { kSmall, kMedium, kLarge };
+inline auto declare(params::Type<Size>) {
+  return params::enumeration<Size>(
+      "Size", {{Size::kSmall, "small"}, {Size::kMedium, "medium"}, {Size::kLarge, "large"}});
 }
 
-struct StatementParams {
-  Party party = Party::kCustomer;
-  std::string code;
-  std::string date_from;
-  std::string date_to;
+// Two required fields (an enumeration, then a text) and a text with a default.
+struct Order {
+  Colour colour = Colour::kRed;
+  std::string label;
+  std::string note;
 };
-inline auto declare(params::Type<StatementParams>) {
-  using P = StatementParams;
-  return params::record<P>(
-      "StatementParams", params::required("party", &P::party).describe("customer or supplier."),
-      params::required("code", &P::code).describe("Customer or supplier code, e.g. 300-A0001."),
-      params::with_default("date_from", &P::date_from)
-          .describe("YYYY-MM-DD, optional. Earlier movements become the brought-forward balance."),
-      params::with_default("date_to", &P::date_to)
-          .describe("YYYY-MM-DD, optional; defaults to today."));
+inline auto declare(params::Type<Order>) {
+  using P = Order;
+  return params::record<P>("Order",
+                           params::required("colour", &P::colour).describe("red or green."),
+                           params::required("label", &P::label).describe("A label, e.g. L-1."),
+                           params::with_default("note", &P::note).describe("Optional note."));
 }
 
-struct AgingParams {
-  Party party = Party::kCustomer;
-  std::string as_at;
-  std::string code;
+// A text and a flag, both with defaults: nothing is required.
+struct Toggle {
+  std::string name;
+  bool on = false;
 };
-inline auto declare(params::Type<AgingParams>) {
-  using P = AgingParams;
-  return params::record<P>(
-      "AgingParams",
-      params::required("party", &P::party)
-          .describe("customer (money owed to you) or supplier (money you owe)."),
-      params::with_default("as_at", &P::as_at).describe("YYYY-MM-DD; defaults to today."),
-      params::with_default("code", &P::code)
-          .describe("Only this customer/supplier code (optional)."));
+inline auto declare(params::Type<Toggle>) {
+  using P = Toggle;
+  return params::record<P>("Toggle",
+                           params::with_default("name", &P::name).describe("A name (optional)."),
+                           params::with_default("on", &P::on).describe("Switched on."));
 }
 
-struct OutstandingParams {
-  std::string customer_code;
-  std::string as_of;
-  bool overdue_only = false;
-  std::uint64_t max_rows = 200;
+// An unsigned whole number with a default beside a required text.
+struct Limit {
+  std::string text;
+  std::uint64_t max = 200;
 };
-inline auto declare(params::Type<OutstandingParams>) {
-  using P = OutstandingParams;
-  return params::record<P>(
-      "OutstandingParams",
-      params::with_default("customer_code", &P::customer_code)
-          .describe("Only this customer code (optional)."),
-      params::with_default("as_of", &P::as_of)
-          .describe("YYYY-MM-DD; defaults to today. Drives the overdue calculation."),
-      params::with_default("overdue_only", &P::overdue_only),
-      params::with_default("max_rows", &P::max_rows));
+inline auto declare(params::Type<Limit>) {
+  using P = Limit;
+  return params::record<P>("Limit", params::required("text", &P::text).describe("Any text."),
+                           params::with_default("max", &P::max));
 }
 
-struct RunQueryParams {
-  std::string sql;
-  std::uint64_t max_rows = 200;
+// An optional enumeration: when absent it keeps its default, which the schema does not show.
+struct Sized {
+  std::string name;
+  Size size = Size::kMedium;
 };
-inline auto declare(params::Type<RunQueryParams>) {
-  using P = RunQueryParams;
-  return params::record<P>(
-      "RunQueryParams",
-      params::required("sql", &P::sql).describe("A single Firebird SELECT statement."),
-      params::with_default("max_rows", &P::max_rows));
+inline auto declare(params::Type<Sized>) {
+  using P = Sized;
+  return params::record<P>("Sized", params::required("name", &P::name).describe("A name."),
+                           params::optional("size", &P::size));
 }
 
-// An enumeration whose absent value is not shown as a default.
-struct SalesSummaryParams {
-  std::string date_from;
-  std::string date_to;
-  GroupBy group_by = GroupBy::kCustomer;
-  std::uint64_t max_rows = 100;
+// Maps of any values: a required one and one with a default.
+struct Attributes {
+  Json values = Json::object();
+  Json extra = Json::object();
 };
-inline auto declare(params::Type<SalesSummaryParams>) {
-  using P = SalesSummaryParams;
-  return params::record<P>(
-      "SalesSummaryParams", params::required("date_from", &P::date_from).describe("YYYY-MM-DD"),
-      params::required("date_to", &P::date_to).describe("YYYY-MM-DD"),
-      params::optional("group_by", &P::group_by), params::with_default("max_rows", &P::max_rows));
+inline auto declare(params::Type<Attributes>) {
+  using P = Attributes;
+  return params::record<P>("Attributes",
+                           params::required("values", &P::values).describe("Values by name."),
+                           params::with_default("extra", &P::extra).describe("Anything else."));
 }
 
-// Nested records, read from objects or arrays, referred to under "$defs".
-struct KnockOffItem {
-  std::string doc_no;
-  double amount = 0;
-  std::optional<std::string> doc_type;
+// A list of maps with a default.
+struct Rows {
+  std::vector<Json> rows;
 };
-inline auto declare(params::Type<KnockOffItem>) {
-  using P = KnockOffItem;
-  return params::record<P>(
-      "KnockOffItem",
-      params::required("doc_no", &P::doc_no)
-          .describe("Document number to knock off, e.g. IV-00012."),
-      params::required("amount", &P::amount),
-      params::with_default("doc_type", &P::doc_type)
-          .describe("Optional document type in the knock-off list (IV, DN, CN, ...) when numbers "
-                    "clash."));
+inline auto declare(params::Type<Rows>) {
+  return params::record<Rows>("Rows", params::with_default("rows", &Rows::rows).describe("Rows."));
 }
 
-struct CopyFrom {
-  std::string record_type;
-  std::string doc_no;
+// A list of maps that may be null.
+struct MaybeRows {
+  std::optional<std::vector<Json>> rows;
 };
-inline auto declare(params::Type<CopyFrom>) {
-  using P = CopyFrom;
-  return params::record<P>(
-      "CopyFrom",
-      params::required("record_type", &P::record_type)
-          .describe("Record type of the source document, e.g. SL_QT, SL_SO, SL_DO, PH_PO, PH_GR."),
-      params::required("doc_no", &P::doc_no).describe("Source document number."));
+inline auto declare(params::Type<MaybeRows>) {
+  return params::record<MaybeRows>(
+      "MaybeRows", params::with_default("rows", &MaybeRows::rows).describe("Rows or null."));
 }
 
-struct CreateRecordParams {
-  std::string record_type;
-  Json fields = Json::object();
-  std::vector<Json> lines;
-  std::vector<KnockOffItem> knock_off;
-  Json other_sections = Json::object();
-  bool preview = false;
-  std::optional<CopyFrom> copy_from;
+// A list of nested records, each read from an object or an array of up to three elements.
+struct Part {
+  std::string id;
+  double weight = 0;
+  std::optional<std::string> kind;
 };
-inline auto declare(params::Type<CreateRecordParams>) {
-  using P = CreateRecordParams;
+inline auto declare(params::Type<Part>) {
+  using P = Part;
   return params::record<P>(
-      "CreateRecordParams", params::required("record_type", &P::record_type).describe("Type code."),
-      params::required("fields", &P::fields).describe("Main record fields by name."),
-      params::with_default("lines", &P::lines).describe("Line items."),
-      params::optional("knock_off", &P::knock_off).describe("Documents to knock off."),
-      params::with_default("other_sections", &P::other_sections).describe("Other sections."),
-      params::with_default("preview", &P::preview).describe("Preview only."),
-      params::optional("copy_from", &P::copy_from).describe("Copy from a document."));
+      "Part", params::required("id", &P::id).describe("Part id, e.g. P-1."),
+      params::required("weight", &P::weight),
+      params::with_default("kind", &P::kind).describe("Kind, when ids clash."));
 }
 
-struct UpdateRecordParams {
-  std::string record_type;
-  std::string reference;
-  Json fields = Json::object();
-  std::optional<std::vector<Json>> replace_lines;
+struct Parts {
+  std::vector<Part> parts;
 };
-inline auto declare(params::Type<UpdateRecordParams>) {
-  using P = UpdateRecordParams;
-  return params::record<P>(
-      "UpdateRecordParams", params::required("record_type", &P::record_type),
-      params::required("reference", &P::reference).describe("Document number or code."),
-      params::with_default("fields", &P::fields).describe("Fields to change."),
-      params::with_default("replace_lines", &P::replace_lines).describe("New lines."));
+inline auto declare(params::Type<Parts>) {
+  return params::record<Parts>("Parts",
+                               params::optional("parts", &Parts::parts).describe("Parts."));
 }
 
-struct InvoiceLine {
-  std::string description;
+// A nested record that may be null.
+struct Source {
+  std::string kind;
+  std::string id;
+};
+inline auto declare(params::Type<Source>) {
+  using P = Source;
+  return params::record<P>("Source", params::required("kind", &P::kind).describe("Kind of source."),
+                           params::required("id", &P::id).describe("Source id."));
+}
+
+struct Sourced {
+  std::optional<Source> source;
+};
+inline auto declare(params::Type<Sourced>) {
+  return params::record<Sourced>(
+      "Sourced", params::optional("source", &Sourced::source).describe("Where from."));
+}
+
+// Nested records whose fields with defaults stand between required ones, and numbers.
+struct Line {
+  std::string name;
   double qty = 1.0;
-  double unit_price = 0;
-  std::string item_code;
+  double price = 0;
+  std::string code;
   std::string account;
   std::string tax;
-  std::string uom;
+  std::string unit;
 };
-inline auto declare(params::Type<InvoiceLine>) {
-  using P = InvoiceLine;
+inline auto declare(params::Type<Line>) {
+  using P = Line;
   return params::record<P>(
-      "InvoiceLine", params::required("description", &P::description),
-      params::with_default("qty", &P::qty), params::required("unit_price", &P::unit_price),
-      params::with_default("item_code", &P::item_code).describe("Stock item code."),
+      "Line", params::required("name", &P::name), params::with_default("qty", &P::qty),
+      params::required("price", &P::price),
+      params::with_default("code", &P::code).describe("Item code."),
       params::with_default("account", &P::account), params::with_default("tax", &P::tax),
-      params::with_default("uom", &P::uom));
+      params::with_default("unit", &P::unit));
 }
 
-struct CreateInvoiceParams {
-  std::string customer_code;
-  std::string doc_date;
-  std::vector<InvoiceLine> lines;
-  std::string description = "Sales";
+struct Lines {
+  std::vector<Line> lines;
+  std::string title = "Untitled";
 };
-inline auto declare(params::Type<CreateInvoiceParams>) {
-  using P = CreateInvoiceParams;
-  return params::record<P>(
-      "CreateInvoiceParams", params::required("customer_code", &P::customer_code),
-      params::required("doc_date", &P::doc_date).describe("YYYY-MM-DD"),
-      params::required("lines", &P::lines), params::with_default("description", &P::description));
+inline auto declare(params::Type<Lines>) {
+  using P = Lines;
+  return params::record<P>("Lines", params::required("lines", &P::lines),
+                           params::with_default("title", &P::title));
 }
 
-struct CreateCustomerParams {
-  std::string code;
-  std::optional<double> credit_limit;
-  std::vector<std::string> address;
+// A nullable number and a list of texts.
+struct Limits {
+  std::optional<double> cap;
+  std::vector<std::string> tags;
 };
-inline auto declare(params::Type<CreateCustomerParams>) {
-  using P = CreateCustomerParams;
-  return params::record<P>(
-      "CreateCustomerParams",
-      params::required("code", &P::code).describe("Unique customer code, e.g. '300-A0002'."),
-      params::with_default("credit_limit", &P::credit_limit),
-      params::with_default("address", &P::address).describe("Up to 4 address lines."));
+inline auto declare(params::Type<Limits>) {
+  using P = Limits;
+  return params::record<P>("Limits", params::with_default("cap", &P::cap),
+                           params::with_default("tags", &P::tags).describe("Up to 4 tags."));
 }
 
 // Signed integers, and a record nested two levels deep (its definitions come in first-use order).
@@ -228,23 +197,23 @@ inline auto declare(params::Type<Offset>) {
 
 struct Window {
   Offset start;
-  std::optional<Party> party;
+  std::optional<Colour> colour;
 };
 inline auto declare(params::Type<Window>) {
   return params::record<Window>("Window", params::required("start", &Window::start),
-                                params::optional("party", &Window::party));
+                                params::optional("colour", &Window::colour));
 }
 
-struct PlanParams {
+struct Plan {
   std::vector<Window> windows;
   Offset shift;
-  GroupBy group_by = GroupBy::kMonth;
+  Size size = Size::kLarge;
 };
-inline auto declare(params::Type<PlanParams>) {
-  using P = PlanParams;
-  return params::record<P>("PlanParams", params::required("windows", &P::windows),
+inline auto declare(params::Type<Plan>) {
+  using P = Plan;
+  return params::record<P>("Plan", params::required("windows", &P::windows),
                            params::with_default("shift", &P::shift),
-                           params::with_default("group_by", &P::group_by));
+                           params::with_default("size", &P::size));
 }
 
 }  // namespace tallyra::params_test

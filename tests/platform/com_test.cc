@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "support/variants.h"
 
 #ifdef _WIN32
 #include "platform/windows/com_dispatch.h"
@@ -155,29 +156,10 @@ TEST(ComTest, SystemMessagesUseTheSystemWording) {
   for (const auto& c : cases) EXPECT_EQ(system_message(c.hr), c.text) << std::hex << c.hr;
 }
 
-Variant typed(std::uint16_t vt) {
-  Variant v;
-  v.vt = vt;
-  return v;
-}
-
-Variant with_i(std::uint16_t vt, std::int64_t i) {
-  Variant v = typed(vt);
-  v.i = i;
-  return v;
-}
-
-Variant with_u(std::uint16_t vt, std::uint64_t u) {
-  Variant v = typed(vt);
-  v.u = u;
-  return v;
-}
-
-Variant with_r(std::uint16_t vt, double r) {
-  Variant v = typed(vt);
-  v.r = r;
-  return v;
-}
+using test_support::typed;
+using test_support::with_i;
+using test_support::with_r;
+using test_support::with_u;
 
 TEST(ComTest, TextOfValuesIsLocaleFree) {
   const struct {

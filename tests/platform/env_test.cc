@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "platform/paths.h"
+#include "support/scoped_env.h"
 
 namespace tallyra::platform {
 namespace {
+
+using test_support::ScopedEnv;
 
 constexpr char kName[] = "TALLYRA_PLATFORM_TEST_VARIABLE";
 

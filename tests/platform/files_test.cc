@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include <fstream>
+
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::platform {
 namespace {
+
+using test_support::read_file;
+using test_support::ScratchFolder;
+using test_support::write_file;
 
 TEST(FilesTest, CreateDirsMakesMissingParentsAndAcceptsAnExistingFolder) {
   ScratchFolder folder;

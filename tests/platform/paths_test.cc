@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::platform {
 namespace {
+
+using test_support::ScopedEnv;
+using test_support::ScratchFolder;
+using test_support::write_file;
 
 struct JoinCase {
   std::string base;

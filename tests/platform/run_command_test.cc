@@ -14,10 +14,14 @@
 #include "platform/console.h"
 #include "platform/env.h"
 #include "platform/paths.h"
-#include "scratch_folder.h"
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::platform {
 namespace {
+
+using test_support::ScratchFolder;
+using test_support::write_file;
 
 constexpr char kChildModeVariable[] = "TALLYRA_PLATFORM_TEST_CHILD";
 

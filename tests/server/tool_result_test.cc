@@ -1,13 +1,11 @@
 #include "server/tool_result.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/env.h"
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra {
 namespace {
@@ -43,32 +41,11 @@ TEST(JsonResultTest, UnwritableValueIsInternalError) {
 
 class LoggedResultTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tallyra-result-test-" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    old_ = platform::env_get("LOCALAPPDATA");
-    platform::env_set("LOCALAPPDATA", dir_.string());
-  }
-  void TearDown() override {
-    if (old_) {
-      platform::env_set("LOCALAPPDATA", *old_);
-    } else {
-      platform::env_unset("LOCALAPPDATA");
-    }
-    std::filesystem::remove_all(dir_);
-  }
   std::string log_text() const {
-    std::ifstream in(dir_ / "TallyraMCP" / "server.log", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::read_file(data_folder_.path() / "TallyraMCP" / "server.log");
   }
 
-  std::filesystem::path dir_;
-  std::optional<std::string> old_;
+  test_support::ScratchDataFolder data_folder_;
 };
 
 TEST_F(LoggedResultTest, ComErrorIsLoggedWithItsCodeAndAnsweredWithItsMessage) {

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "fake_database.h"
-#include "member_call.h"
 #include "platform/text.h"
 #include "sim_env.h"
+#include "support/member_call.h"
 
 namespace tallyra::sim {
 namespace {
 
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
+using test_support::put_member;
 
 class ApplicationTest : public ::testing::Test {
  protected:

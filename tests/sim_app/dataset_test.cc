@@ -2,16 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "fake_database.h"
-#include "member_call.h"
 #include "platform/text.h"
 #include "sim/app/application.h"
 #include "sim_env.h"
+#include "support/member_call.h"
 
 namespace tallyra::sim {
 namespace {
 
 using platform::ComRef;
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
+using test_support::put_member;
 
 constexpr char kSql[] = "SELECT CODE, AMOUNT, QTY FROM T";
 

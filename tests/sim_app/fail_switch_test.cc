@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "fake_database.h"
-#include "member_call.h"
 #include "platform/text.h"
 #include "sim/app/application.h"
 #include "sim/app/test_switches.h"
 #include "sim_env.h"
+#include "support/member_call.h"
 
 namespace tallyra::sim {
 namespace {
@@ -14,6 +14,8 @@ namespace {
 using platform::ComRef;
 using platform::HResult;
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
 
 constexpr HResult kDisconnected = 0x80010108;
 constexpr HResult kServerUnavailable = 0x800706BA;

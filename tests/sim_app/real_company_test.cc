@@ -5,12 +5,12 @@
 #include <map>
 #include <memory>
 
-#include "../platform/scratch_folder.h"
-#include "member_call.h"
 #include "platform/text.h"
 #include "sim/app/application.h"
 #include "sim/app/company_files.h"
 #include "sim_env.h"
+#include "support/member_call.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::sim {
 namespace {
@@ -18,11 +18,13 @@ namespace {
 using platform::ComRef;
 using platform::InvokeOutcome;
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
 
 class RealCompanyTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new platform::ScratchFolder();
+    folder_ = new test_support::ScratchFolder();
     file_ = new std::filesystem::path(folder_->path() / "company.fdb");
     const auto error = ensure_demo_company(*file_);
     ASSERT_FALSE(error) << *error;
@@ -42,11 +44,11 @@ class RealCompanyTest : public ::testing::Test {
   static std::string text(const Variant& value) { return platform::utf16_to_utf8(value.s); }
 
   SimEnv env_;
-  static platform::ScratchFolder* folder_;
+  static test_support::ScratchFolder* folder_;
   static std::filesystem::path* file_;
 };
 
-platform::ScratchFolder* RealCompanyTest::folder_ = nullptr;
+test_support::ScratchFolder* RealCompanyTest::folder_ = nullptr;
 std::filesystem::path* RealCompanyTest::file_ = nullptr;
 
 TEST_F(RealCompanyTest, ValueKindsAndDataTypes) {

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "member_call.h"
 #include "platform/text.h"
 #include "sim_env.h"
+#include "support/member_call.h"
 
 namespace tallyra::sim {
 namespace {
 
+using test_support::call_member;
 class RegisterTest : public ::testing::Test {
  protected:
   ~RegisterTest() override { platform::unregister_com_class(kStandinProgId); }

@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "../platform/scratch_folder.h"
+#include "platform/env.h"
 #include "sim/app/test_switches.h"
+#include "support/scoped_env.h"
 
 namespace tallyra::sim {
 
@@ -15,7 +16,7 @@ class SimEnv {
  public:
   SimEnv() {
     for (std::size_t i = 0; i < kNames.size(); ++i) {
-      saved_[i] = std::make_unique<platform::ScopedEnv>(kNames[i]);
+      saved_[i] = std::make_unique<test_support::ScopedEnv>(kNames[i]);
       saved_[i]->unset();
     }
     reset_test_switch_counts();
@@ -34,7 +35,7 @@ class SimEnv {
       "TALLYRA_SIM_LOGIN_STAYS_OUT", "TALLYRA_SIM_USER",
       "TALLYRA_SIM_PASSWORD",        "TALLYRA_SIM_FAIL",
       "TALLYRA_SIM_DELAY",           "TALLYRA_SIM_DB"};
-  std::array<std::unique_ptr<platform::ScopedEnv>, kNames.size()> saved_;
+  std::array<std::unique_ptr<test_support::ScopedEnv>, kNames.size()> saved_;
 };
 
 }  // namespace tallyra::sim

@@ -5,15 +5,17 @@
 #include <thread>
 
 #include "fake_database.h"
-#include "member_call.h"
 #include "sim/app/application.h"
 #include "sim_env.h"
+#include "support/member_call.h"
 
 namespace tallyra::sim {
 namespace {
 
 using platform::ComRef;
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
 
 TEST(ThreadAffinityTest, CallsFromAnotherThreadFail) {
   SimEnv env;

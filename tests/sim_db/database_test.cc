@@ -6,34 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "query.h"
 #include "sim/db/company_file.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::sim {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-struct Result {
-  std::vector<Column> columns;
-  std::vector<std::vector<Value>> rows;
-  std::string error;
-};
-
-Result select_all(Database& db, std::string_view sql) {
-  Result result;
-  auto opened = db.select(sql);
-  if (auto* error = std::get_if<std::string>(&opened)) {
-    result.error = *error;
-    return result;
-  }
-  auto& cursor = std::get<std::unique_ptr<Cursor>>(opened);
-  result.columns = cursor->columns();
-  std::vector<Value> row;
-  while (cursor->next(row, result.error)) result.rows.push_back(row);
-  return result;
-}
 
 // An empty company (the whole schema, no rows) with one extra table of every column type.
 class DatabaseTest : public ::testing::Test {
@@ -62,13 +43,13 @@ class DatabaseTest : public ::testing::Test {
               std::nullopt);
   }
 
-  testing::TempFolder folder_;
+  test_support::ScratchFolder folder_;
   std::filesystem::path file_;
   std::unique_ptr<Database> db_;
 };
 
 TEST_F(DatabaseTest, ColumnsAndValuesFollowTheColumnTypes) {
-  Result r = select_all(*db_, "SELECT * FROM KINDS WHERE T IS NOT NULL");
+  testing::Rows r = testing::query(*db_, "SELECT * FROM KINDS WHERE T IS NOT NULL");
   ASSERT_EQ(r.error, "");
   std::vector<ColumnKind> kinds;
   std::vector<std::string> names;
@@ -106,18 +87,19 @@ TEST_F(DatabaseTest, ColumnsAndValuesFollowTheColumnTypes) {
 }
 
 TEST_F(DatabaseTest, NullsAreEmptyValues) {
-  Result r = select_all(*db_, "SELECT T, N, DT, M FROM KINDS WHERE T IS NULL");
+  testing::Rows r = testing::query(*db_, "SELECT T, N, DT, M FROM KINDS WHERE T IS NULL");
   ASSERT_EQ(r.error, "");
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0], std::vector<Value>(4));
 }
 
 TEST_F(DatabaseTest, AggregatesAndExpressionsHaveTheirEngineTypes) {
-  Result r = select_all(*db_,
-                        "SELECT COUNT(*) AS N, SUM(N) AS TOTAL, "
-                        "DATEDIFF(DAY FROM DATE '2024-01-01' TO DATE '2024-03-01') AS DAYS, "
-                        "EXTRACT(YEAR FROM DATE '2024-01-05') AS YR, 1 = 1 AS YES "
-                        "FROM KINDS");
+  testing::Rows r =
+      testing::query(*db_,
+                     "SELECT COUNT(*) AS N, SUM(N) AS TOTAL, "
+                     "DATEDIFF(DAY FROM DATE '2024-01-01' TO DATE '2024-03-01') AS DAYS, "
+                     "EXTRACT(YEAR FROM DATE '2024-01-05') AS YR, 1 = 1 AS YES "
+                     "FROM KINDS");
   ASSERT_EQ(r.error, "");
   ASSERT_EQ(r.columns.size(), 5u);
   EXPECT_EQ(r.columns[0].kind, ColumnKind::kBigInt);
@@ -131,11 +113,11 @@ TEST_F(DatabaseTest, AggregatesAndExpressionsHaveTheirEngineTypes) {
 }
 
 TEST_F(DatabaseTest, SqlErrorsGiveTheEngineText) {
-  Result r = select_all(*db_, "SELECT NOPE FROM KINDS");
+  testing::Rows r = testing::query(*db_, "SELECT NOPE FROM KINDS");
   EXPECT_EQ(r.error,
             "Dynamic SQL Error\n-SQL error code = -206\n-Column unknown\n-NOPE\n-At line 1, "
             "column 8");
-  r = select_all(*db_, "SELECT * FROM NO_SUCH_TABLE");
+  r = testing::query(*db_, "SELECT * FROM NO_SUCH_TABLE");
   EXPECT_EQ(r.error,
             "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-NO_SUCH_TABLE\n-At line "
             "1, column 15");
@@ -147,21 +129,21 @@ TEST_F(DatabaseTest, SelectRunsInAReadOnlyTransaction) {
   ASSERT_EQ(db_->execute({"CREATE PROCEDURE WRITE_ROW RETURNS (A INTEGER) AS BEGIN "
                           "INSERT INTO LOG_ROWS VALUES (1); A = 1; SUSPEND; END"}),
             std::nullopt);
-  Result r = select_all(*db_, "SELECT A FROM WRITE_ROW");
+  testing::Rows r = testing::query(*db_, "SELECT A FROM WRITE_ROW");
   EXPECT_THAT(r.error, HasSubstr("attempted update during read-only transaction"));
-  r = select_all(*db_,
-                 "EXECUTE BLOCK RETURNS (A INTEGER) AS BEGIN UPDATE KINDS SET S = 1; A = 1; "
-                 "SUSPEND; END");
+  r = testing::query(*db_,
+                     "EXECUTE BLOCK RETURNS (A INTEGER) AS BEGIN UPDATE KINDS SET S = 1; A = 1; "
+                     "SUSPEND; END");
   EXPECT_THAT(r.error, HasSubstr("attempted update during read-only transaction"));
   // Statements that are no SELECT at all are not run.
-  r = select_all(*db_, "UPDATE KINDS SET S = 1");
+  r = testing::query(*db_, "UPDATE KINDS SET S = 1");
   EXPECT_EQ(r.error, "Cannot open non-SELECT statement");
-  r = select_all(*db_, "UPDATE KINDS SET S = 1 RETURNING S");
+  r = testing::query(*db_, "UPDATE KINDS SET S = 1 RETURNING S");
   EXPECT_EQ(r.error, "Cannot open non-SELECT statement");
-  r = select_all(*db_, "SELECT COUNT(*) FROM LOG_ROWS");
+  r = testing::query(*db_, "SELECT COUNT(*) FROM LOG_ROWS");
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0][0], Value{std::int64_t{0}});
-  r = select_all(*db_, "SELECT COUNT(*) FROM KINDS WHERE S = 1");
+  r = testing::query(*db_, "SELECT COUNT(*) FROM KINDS WHERE S = 1");
   EXPECT_EQ(r.rows[0][0], Value{std::int64_t{0}});
 }
 
@@ -170,7 +152,7 @@ TEST_F(DatabaseTest, ExecuteRollsBackEveryStatementOnFailure) {
       db_->execute({"INSERT INTO KINDS (T) VALUES ('one')", "INSERT INTO KINDS (NOPE) VALUES (1)"});
   ASSERT_TRUE(error.has_value());
   EXPECT_THAT(*error, HasSubstr("Column unknown\n-NOPE"));
-  Result r = select_all(*db_, "SELECT COUNT(*) FROM KINDS WHERE T = 'one'");
+  testing::Rows r = testing::query(*db_, "SELECT COUNT(*) FROM KINDS WHERE T = 'one'");
   EXPECT_EQ(r.rows[0][0], Value{std::int64_t{0}});
 }
 
@@ -195,12 +177,12 @@ TEST_F(DatabaseTest, TwoDatabaseObjectsShareOneFile) {
       << std::get<std::string>(second);
   Database& other = *std::get<std::unique_ptr<Database>>(second);
   ASSERT_EQ(other.execute({"INSERT INTO KINDS (T) VALUES ('from the second')"}), std::nullopt);
-  Result r = select_all(*db_, "SELECT COUNT(*) FROM KINDS WHERE T = 'from the second'");
+  testing::Rows r = testing::query(*db_, "SELECT COUNT(*) FROM KINDS WHERE T = 'from the second'");
   EXPECT_EQ(r.rows[0][0], Value{std::int64_t{1}});
 }
 
 TEST(OpenDatabaseTest, MissingFileIsAnError) {
-  testing::TempFolder folder;
+  test_support::ScratchFolder folder;
   auto opened = open_database(folder.path() / "missing.fdb");
   ASSERT_TRUE(std::holds_alternative<std::string>(opened));
   EXPECT_THAT(std::get<std::string>(opened), HasSubstr("No such file or directory"));

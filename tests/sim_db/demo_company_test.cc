@@ -5,12 +5,12 @@
 #include <set>
 #include <string>
 
-#include "platform/env.h"
 #include "query.h"
 #include "sim/db/calendar.h"
 #include "sim/db/company_masters.h"
 #include "sim/db/database.h"
-#include "temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::sim {
 namespace {
@@ -26,7 +26,7 @@ using testing::scalar;
 class DemoCompanyTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new testing::TempFolder();
+    folder_ = new test_support::ScratchFolder();
     file_ = new std::filesystem::path(folder_->path() / "Sim" / "demo.fdb");
     ASSERT_EQ(ensure_demo_company(*file_), std::nullopt);
   }
@@ -45,13 +45,13 @@ class DemoCompanyTest : public ::testing::Test {
 
   Database& db() { return *db_; }
 
-  static testing::TempFolder* folder_;
+  static test_support::ScratchFolder* folder_;
   static std::filesystem::path* file_;
   std::unique_ptr<Database> db_;
   std::string today_;
 };
 
-testing::TempFolder* DemoCompanyTest::folder_ = nullptr;
+test_support::ScratchFolder* DemoCompanyTest::folder_ = nullptr;
 std::filesystem::path* DemoCompanyTest::file_ = nullptr;
 
 TEST_F(DemoCompanyTest, ProfileHasEveryColumnFilled) {
@@ -384,14 +384,9 @@ TEST_F(DemoCompanyTest, AnExistingCompanyIsLeftAlone) {
 }
 
 TEST(DemoDatabasePathTest, LivesInTheDataFolder) {
-  const auto saved = platform::env_get("LOCALAPPDATA");
-  platform::env_set("LOCALAPPDATA", "/tmp/some-base");
+  test_support::ScopedEnv local_app_data("LOCALAPPDATA");
+  local_app_data.set("/tmp/some-base");
   EXPECT_EQ(demo_database_path(), std::filesystem::path("/tmp/some-base/TallyraMCP/Sim/demo.fdb"));
-  if (saved) {
-    platform::env_set("LOCALAPPDATA", *saved);
-  } else {
-    platform::env_unset("LOCALAPPDATA");
-  }
 }
 
 }  // namespace

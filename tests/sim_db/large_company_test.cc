@@ -9,7 +9,8 @@
 #include "platform/process.h"
 #include "query.h"
 #include "sim/db/database.h"
-#include "temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::sim {
 namespace {
@@ -30,7 +31,7 @@ std::unique_ptr<Database> open(const std::filesystem::path& file) {
 }
 
 TEST(LargeCompanyTest, HoldsAboutTheLedgerLinesAskedForWithBalancedBooks) {
-  testing::TempFolder folder;
+  test_support::ScratchFolder folder;
   const auto file = folder.path() / "large.fdb";
   ASSERT_EQ(generate_large_company(file, 20000), std::nullopt);
   auto db = open(file);
@@ -62,7 +63,7 @@ TEST(LargeCompanyTest, HoldsAboutTheLedgerLinesAskedForWithBalancedBooks) {
 }
 
 TEST(LargeCompanyTest, NeverReplacesAnExistingFile) {
-  testing::TempFolder folder;
+  test_support::ScratchFolder folder;
   const auto file = folder.path() / "taken.fdb";
   ASSERT_EQ(ensure_demo_company(file), std::nullopt);
   const auto error = generate_large_company(file, 100);
@@ -83,17 +84,18 @@ TEST(SharedFileTest, ChildProcessWrites) {
 }
 
 TEST(SharedFileTest, TwoProcessesShareOneFile) {
-  testing::TempFolder folder;
+  test_support::ScratchFolder folder;
   const auto file = folder.path() / "shared.fdb";
   ASSERT_EQ(ensure_demo_company(file), std::nullopt);
   auto db = open(file);  // stays attached while the child works
   ASSERT_NE(db, nullptr);
   const auto self = platform::current_exe_path();
   ASSERT_TRUE(self.has_value());
-  platform::env_set("TALLYRA_SIM_DB_CHILD_FILE", file.string());
+  test_support::ScopedEnv child_file("TALLYRA_SIM_DB_CHILD_FILE");
+  child_file.set(file.string());
   const auto child =
       platform::run_command(*self, {"--gtest_filter=SharedFileTest.ChildProcessWrites"});
-  platform::env_unset("TALLYRA_SIM_DB_CHILD_FILE");
+  child_file.unset();
   ASSERT_TRUE(child.has_value());
   EXPECT_TRUE(child->ok) << child->text;
   EXPECT_THAT(child->text, HasSubstr("[  PASSED  ] 1 test"));

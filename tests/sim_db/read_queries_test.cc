@@ -10,7 +10,7 @@
 #include "query.h"
 #include "sim/db/calendar.h"
 #include "sim/db/database.h"
-#include "temp_folder.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::sim {
 namespace {
@@ -22,7 +22,7 @@ using testing::query;
 class ReadQueriesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new testing::TempFolder();
+    folder_ = new test_support::ScratchFolder();
     file_ = new std::filesystem::path(folder_->path() / "demo.fdb");
     ASSERT_EQ(ensure_demo_company(*file_), std::nullopt);
   }
@@ -48,12 +48,12 @@ class ReadQueriesTest : public ::testing::Test {
     return "DATE '" + day_text(add_days(local_today(), days_from_today)) + "'";
   }
 
-  static testing::TempFolder* folder_;
+  static test_support::ScratchFolder* folder_;
   static std::filesystem::path* file_;
   std::unique_ptr<Database> db_;
 };
 
-testing::TempFolder* ReadQueriesTest::folder_ = nullptr;
+test_support::ScratchFolder* ReadQueriesTest::folder_ = nullptr;
 std::filesystem::path* ReadQueriesTest::file_ = nullptr;
 
 std::vector<ColumnKind> kinds(const testing::Rows& rows) {

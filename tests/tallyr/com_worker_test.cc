@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "fake_com.h"
 #include "platform/thread_name.h"
+#include "support/fake_com.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/with_app.h"

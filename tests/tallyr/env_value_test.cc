@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/scratch_folder.h"
+#include "support/scoped_env.h"
 
 namespace tallyra {
 namespace {
 
 TEST(EnvValueTest, TrimsAndRefusesPlaceholders) {
-  platform::ScopedEnv variable("TALLYRA_BRIDGE_TEST_SETTING");
+  test_support::ScopedEnv variable("TALLYRA_BRIDGE_TEST_SETTING");
   const struct {
     const char* value;
     const char* expected;

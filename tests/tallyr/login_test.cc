@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/scratch_folder.h"
-#include "fake_com.h"
 #include "platform/text.h"
+#include "support/fake_com.h"
+#include "support/scoped_env.h"
 #include "tallyr/create_app.h"
 
 namespace tallyra {
@@ -29,7 +29,7 @@ class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::com_initialize_sta();
-    for (platform::ScopedEnv* variable : {&user_, &password_, &db_, &dcf_}) variable->unset();
+    for (test_support::ScopedEnv* variable : {&user_, &password_, &db_, &dcf_}) variable->unset();
   }
 
   void set_credentials() {
@@ -46,10 +46,10 @@ class LoginTest : public ::testing::Test {
     };
   }
 
-  platform::ScopedEnv user_{"TALLYR_USER"};
-  platform::ScopedEnv password_{"TALLYR_PASSWORD"};
-  platform::ScopedEnv db_{"TALLYR_DB"};
-  platform::ScopedEnv dcf_{"TALLYR_DCF"};
+  test_support::ScopedEnv user_{"TALLYR_USER"};
+  test_support::ScopedEnv password_{"TALLYR_PASSWORD"};
+  test_support::ScopedEnv db_{"TALLYR_DB"};
+  test_support::ScopedEnv dcf_{"TALLYR_DCF"};
   AppScript script_;
   AppSlot slot_;
 };
@@ -107,7 +107,7 @@ TEST_F(LoginTest, LoggedInAlreadyNeedsNoSettings) {
 TEST_F(LoginTest, NotLoggedInWithoutAllThreeSettings) {
   script_.logged_in = false;
   fake::RegisteredApp registered(script_);
-  for (platform::ScopedEnv* missing : {&user_, &password_, &db_}) {
+  for (test_support::ScopedEnv* missing : {&user_, &password_, &db_}) {
     set_credentials();
     missing->set(" ${TALLYR_SETTING} ");  // an unexpanded placeholder counts as empty
     Result<platform::ComRef> app = ensure_login(slot_);

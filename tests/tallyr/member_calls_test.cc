@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "fake_com.h"
+#include "support/fake_com.h"
 
 namespace tallyra {
 namespace {

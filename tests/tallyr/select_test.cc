@@ -9,9 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "../platform/scratch_folder.h"
-#include "fake_com.h"
 #include "log/log.h"
+#include "support/fake_com.h"
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra {
 namespace {
@@ -36,10 +37,7 @@ Table numbered_rows(std::size_t count) {
 
 class SelectTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::com_initialize_sta();
-    local_app_data_.set(platform::display_path(scratch_.path()));
-  }
+  void SetUp() override { platform::com_initialize_sta(); }
 
   // The application object, logged in, as the first job would find it.
   FakeObject& app() {
@@ -47,8 +45,7 @@ class SelectTest : public ::testing::Test {
     return *app_;
   }
 
-  platform::ScratchFolder scratch_;
-  platform::ScopedEnv local_app_data_{"LOCALAPPDATA"};
+  test_support::ScratchDataFolder data_folder_;
   AppScript script_;
   std::shared_ptr<FakeObject> app_;
 };
@@ -197,7 +194,7 @@ TEST_F(SelectTest, LostConnectionOnTheThirdNextRunsTheSelectAgain) {
   EXPECT_EQ(script_.datasets.at(0)->count("Next"), 3);
   EXPECT_EQ(script_.creations, 2);
 
-  const std::string log = platform::read_file(log_file_path());
+  const std::string log = test_support::read_file(log_file_path());
   EXPECT_NE(log.find(" INFO Tallyra connection lost (0x80010108); reconnecting\n"),
             std::string::npos);
   EXPECT_EQ(log.find("reconnecting"), log.rfind("reconnecting"));

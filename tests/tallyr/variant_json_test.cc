@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "support/variants.h"
 
 namespace tallyra {
 namespace {
@@ -16,26 +17,10 @@ using platform::Variant;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-Variant typed(std::uint16_t vt) {
-  Variant v;
-  v.vt = vt;
-  return v;
-}
-Variant with_i(std::uint16_t vt, std::int64_t i) {
-  Variant v = typed(vt);
-  v.i = i;
-  return v;
-}
-Variant with_u(std::uint16_t vt, std::uint64_t u) {
-  Variant v = typed(vt);
-  v.u = u;
-  return v;
-}
-Variant with_r(std::uint16_t vt, double r) {
-  Variant v = typed(vt);
-  v.r = r;
-  return v;
-}
+using test_support::typed;
+using test_support::with_i;
+using test_support::with_r;
+using test_support::with_u;
 
 // Bytes packed two to a UTF-16 unit, low byte first; an odd count is padded with a zero byte.
 Variant packed(const std::string& bytes) {

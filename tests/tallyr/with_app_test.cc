@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "../platform/scratch_folder.h"
-#include "fake_com.h"
 #include "log/log.h"
+#include "support/fake_com.h"
+#include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra {
 namespace {
@@ -17,7 +19,7 @@ using fake::FakeObject;
 
 // Counts the lines of the log that contain `text`.
 int log_lines_with(const std::string& text) {
-  const std::string log = platform::read_file(log_file_path());
+  const std::string log = test_support::read_file(log_file_path());
   int count = 0;
   std::size_t start = 0;
   while (start < log.size()) {
@@ -31,10 +33,7 @@ int log_lines_with(const std::string& text) {
 
 class WithAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::com_initialize_sta();
-    local_app_data_.set(platform::display_path(scratch_.path()));
-  }
+  void SetUp() override { platform::com_initialize_sta(); }
 
   // Work that notes the application it was given and fails with `errors`, one per run, while
   // any are left; then gives 7.
@@ -51,8 +50,7 @@ class WithAppTest : public ::testing::Test {
     };
   }
 
-  platform::ScratchFolder scratch_;
-  platform::ScopedEnv local_app_data_{"LOCALAPPDATA"};
+  test_support::ScratchDataFolder data_folder_;
   AppScript script_;
   AppSlot slot_;
   int runs_ = 0;
@@ -116,7 +114,7 @@ TEST_F(WithAppTest, MessagesAndOtherCodesAreNotRetried) {
 }
 
 TEST_F(WithAppTest, LoginFailureMeansTheWorkNeverRuns) {
-  platform::ScopedEnv user("TALLYR_USER");
+  test_support::ScopedEnv user("TALLYR_USER");
   user.unset();
   script_.logged_in = false;
   fake::RegisteredApp registered(script_);
@@ -129,7 +127,7 @@ TEST_F(WithAppTest, LoginFailureMeansTheWorkNeverRuns) {
 TEST_F(WithAppTest, ReconnectWhoseLoginFailsGivesTheLoginError) {
   // The first object is logged in; the fresh one after the lost connection is not, and there are
   // no settings to log it in.
-  platform::ScopedEnv user("TALLYR_USER");
+  test_support::ScopedEnv user("TALLYR_USER");
   user.unset();
   script_.setup = [this](FakeObject& app) {
     if (script_.creations > 1) app.answer("IsLogin", platform::Variant::boolean(false));

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
 
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/aging.h"
 #include "tools/aging_sql.h"
 #include "tools/dates.h"
@@ -19,6 +21,8 @@
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 // YYYY-MM-DD moved by `days`.
 std::string add_days(const std::string& day, int days) {
@@ -145,16 +149,11 @@ class AgingTest : public ToolTest {
   }
   ~AgingTest() override { set_today_for_tests(nullptr); }
 
-  Json answer(const std::string& name, Json arguments) {
-    return call_in(registry_, name, std::move(arguments));
-  }
   Json result(const std::string& name, Json arguments) {
     return value_in(registry_, name, std::move(arguments));
   }
   std::string failure(const std::string& name, Json arguments) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", false), true) << got.dump();
-    return got.contains("content") ? got["content"][0]["text"].get<std::string>() : got.dump();
+    return error_text_in(registry_, name, std::move(arguments));
   }
   Json aging_of(const std::string& party, const std::string& as_at, const std::string& code = "") {
     return result("aging", Json{{"party", party}, {"as_at", as_at}, {"code", code}});

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tool_fixture.h"
+#include "server/tool_registry.h"
+#include "support/tools/tool_test.h"
+#include "tools/run_query.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 TEST_F(ToolTest, CompanyInfoOnTheDemoCompany) {
   const Json info = value("company_info", Json{{"any", "thing"}});
@@ -12,6 +16,18 @@ TEST_F(ToolTest, CompanyInfoOnTheDemoCompany) {
   EXPECT_EQ(info["profile"].begin().key(), "COMPANYNAME");
   EXPECT_TRUE(info["database_file"].is_string());
   EXPECT_FALSE(info["tallyra_version"].get<std::string>().empty());
+}
+
+TEST(RunQueryToolTest, RecordAsListed) {
+  EXPECT_EQ(tool_record_json(run_query_route().tool).dump(),
+            R"({"name":"run_query","description":"Run a single read-only Firebird SELECT. )"
+            R"(Returns columns, rows and whether rows were truncated. Credential tables are )"
+            R"(blocked; use company_info for the company profile.","inputSchema":)"
+            R"({"type":"object","properties":{"sql":{"type":"string","description":)"
+            R"("A single Firebird SELECT statement."},"max_rows":{"type":"integer",)"
+            R"("format":"uint","minimum":0,"default":200}},"required":["sql"],)"
+            R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+            R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 
 TEST_F(ToolTest, RunQueryReadsArgumentsAndRefusesUnsafeSql) {

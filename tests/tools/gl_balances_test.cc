@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/account_ledger.h"
 #include "tools/dates.h"
 #include "tools/gl_balances.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 const std::string kSelect =
     "SELECT t.CODE, a.DESCRIPTION, a.ACCTYPE, SUM(t.LOCALDR) AS DEBIT, SUM(t.LOCALCR) AS CREDIT, "

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/account_ledger.h"
 #include "tools/dates.h"
 #include "tools/ledger_shape.h"
@@ -13,6 +13,8 @@
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 // The two movements of the worked example: a debit of 50, then a credit of 30.
 QueryResult example_movements() {
@@ -159,16 +161,11 @@ class LedgerTest : public ToolTest {
  protected:
   LedgerTest() { registry_.add_route(account_ledger_route()); }
 
-  Json answer(Json arguments) { return call_in(registry_, "account_ledger", std::move(arguments)); }
   Json ledger(Json arguments) {
-    const Json result = answer(std::move(arguments));
-    EXPECT_EQ(result.value("isError", true), false) << result.dump();
-    return Json::parse(result["content"][0]["text"].get<std::string>());
+    return value_in(registry_, "account_ledger", std::move(arguments));
   }
   std::string failure(Json arguments) {
-    const Json result = answer(std::move(arguments));
-    EXPECT_EQ(result.value("isError", false), true) << result.dump();
-    return result["content"][0]["text"].get<std::string>();
+    return error_text_in(registry_, "account_ledger", std::move(arguments));
   }
 
   ToolRegistry registry_;

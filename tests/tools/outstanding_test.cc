@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/dates.h"
 #include "tools/money.h"
 #include "tools/outstanding_invoices.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 TEST(OutstandingSqlTest, Statement) {
   EXPECT_EQ(outstanding_invoices_sql("2024-05-31", "", false),
@@ -66,18 +68,11 @@ class OutstandingTest : public ToolTest {
   OutstandingTest() { registry_.add_route(outstanding_invoices_route()); }
   ~OutstandingTest() override { set_today_for_tests(nullptr); }
 
-  Json answer(Json arguments) {
-    return call_in(registry_, "outstanding_invoices", std::move(arguments));
-  }
   Json result(Json arguments) {
-    const Json got = answer(std::move(arguments));
-    EXPECT_EQ(got.value("isError", true), false) << got.dump();
-    return Json::parse(got["content"][0]["text"].get<std::string>());
+    return value_in(registry_, "outstanding_invoices", std::move(arguments));
   }
   std::string failure(Json arguments) {
-    const Json got = answer(std::move(arguments));
-    EXPECT_EQ(got.value("isError", false), true) << got.dump();
-    return got.contains("content") ? got["content"][0]["text"].get<std::string>() : got.dump();
+    return error_text_in(registry_, "outstanding_invoices", std::move(arguments));
   }
 
   ToolRegistry registry_;

@@ -8,11 +8,13 @@
 
 #include "common/json.h"
 #include "server/route.h"
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/dates.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 std::vector<Json> rows_of(const char* text) { return Json::parse(text).get<std::vector<Json>>(); }
 
@@ -120,10 +122,7 @@ class ProfitAndLossTest : public ToolTest {
   }
 
   std::string text(const std::string& name, Json arguments, bool is_error) {
-    const Json result = call_in(registry_, name, std::move(arguments));
-    EXPECT_EQ(result.value("isError", !is_error), is_error) << result.dump();
-    return result.contains("content") ? result["content"][0]["text"].get<std::string>()
-                                      : result.dump();
+    return text_in(registry_, name, std::move(arguments), is_error);
   }
   Json statement(Json arguments, const std::string& name = "profit_and_loss") {
     return Json::parse(text(name, std::move(arguments), false));

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "common/json.h"
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/dates.h"
 #include "tools/run_query.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 TEST(SalesSummaryShape, QueryResultThenTheRoundedTotal) {
   QueryResult result;
@@ -85,10 +87,7 @@ class SalesSummaryTest : public ToolTest {
   }
 
   std::string text(const std::string& name, Json arguments, bool is_error) {
-    const Json result = call_in(registry_, name, std::move(arguments));
-    EXPECT_EQ(result.value("isError", !is_error), is_error) << result.dump();
-    return result.contains("content") ? result["content"][0]["text"].get<std::string>()
-                                      : result.dump();
+    return text_in(registry_, name, std::move(arguments), is_error);
   }
   Json summary(Json arguments) { return Json::parse(text("sales_summary", arguments, false)); }
   // One number from run_query.

@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/search_items.h"
 #include "tools/search_parties.h"
 #include "tools/search_sql.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 const char* const kPartySelect =
     "SELECT CODE, COMPANYNAME, CONTROLACCOUNT, AREA, AGENT, CREDITTERM, CREDITLIMIT, "
@@ -128,18 +130,11 @@ class SearchTest : public ToolTest {
     registry_.add_route(search_items_route());
   }
 
-  Json answer(const std::string& name, Json arguments) {
-    return call_in(registry_, name, std::move(arguments));
-  }
   Json result(const std::string& name, Json arguments = Json::object()) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", true), false) << got.dump();
-    return Json::parse(got["content"][0]["text"].get<std::string>());
+    return value_in(registry_, name, std::move(arguments));
   }
   std::string failure(const std::string& name, Json arguments) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", false), true) << got.dump();
-    return got.contains("content") ? got["content"][0]["text"].get<std::string>() : got.dump();
+    return error_text_in(registry_, name, std::move(arguments));
   }
   static std::vector<std::string> codes(const Json& found) {
     std::vector<std::string> out;

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/account_ledger.h"
 #include "tools/aging.h"
 #include "tools/statement.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 TEST(StatementShapeTest, PartyKeysFollowTheLedgersOwn) {
   const Json ledger = Json::parse(R"({"code":"400-K0001","closing_balance":-120.0,"lines":[]})");

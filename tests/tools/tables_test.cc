@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "guard/sql_guard.h"
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 #include "tools/describe_table.h"
 #include "tools/list_tables.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 TEST(ListTablesSqlTest, PrefixIsUpperCasedQuotedAndNotTrimmed) {
   const std::string head =
@@ -154,18 +156,11 @@ class TablesTest : public ToolTest {
     registry_.add_route(describe_table_route());
   }
 
-  Json answer(const std::string& name, Json arguments) {
-    return call_in(registry_, name, std::move(arguments));
-  }
   Json result(const std::string& name, Json arguments = Json::object()) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", true), false) << got.dump();
-    return Json::parse(got["content"][0]["text"].get<std::string>());
+    return value_in(registry_, name, std::move(arguments));
   }
   std::string failure(const std::string& name, Json arguments) {
-    const Json got = answer(name, std::move(arguments));
-    EXPECT_EQ(got.value("isError", false), true) << got.dump();
-    return got.contains("content") ? got["content"][0]["text"].get<std::string>() : got.dump();
+    return error_text_in(registry_, name, std::move(arguments));
   }
 
   ToolRegistry registry_;
