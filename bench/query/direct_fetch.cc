@@ -6,21 +6,23 @@
 
 namespace tallyra::bench {
 
-std::variant<FetchedRows, std::string> fetch_all(sim::Database& database, std::string_view sql) {
+Result<FetchedRows> fetch_all(sim::Database& database, std::string_view sql) {
   return fetch_limited(database, sql, SIZE_MAX);
 }
 
-std::variant<FetchedRows, std::string> fetch_limited(sim::Database& database, std::string_view sql,
-                                                     std::size_t limit) {
-  auto selected = database.select(sql);
-  if (auto* error = std::get_if<std::string>(&selected)) return std::move(*error);
-  std::unique_ptr<sim::Cursor> cursor = std::move(std::get<std::unique_ptr<sim::Cursor>>(selected));
+Result<FetchedRows> fetch_limited(sim::Database& database, std::string_view sql,
+                                  std::size_t limit) {
+  Result<std::unique_ptr<sim::Cursor>> selected = database.select(sql);
+  if (!selected) return std::move(selected).error();
+  std::unique_ptr<sim::Cursor> cursor = std::move(*selected);
 
   FetchedRows fetched;
   fetched.columns = cursor->columns();
   std::vector<sim::Value> row;
-  std::string error;
-  while (cursor->next(row, error)) {
+  for (;;) {
+    Result<bool> next = cursor->next(row);
+    if (!next) return std::move(next).error();
+    if (!*next) break;
     if (fetched.rows.size() == limit) {
       fetched.truncated = true;
       break;
@@ -28,7 +30,6 @@ std::variant<FetchedRows, std::string> fetch_limited(sim::Database& database, st
     fetched.rows.push_back(std::move(row));
     row = {};
   }
-  if (!error.empty()) return error;
   return fetched;
 }
 

@@ -2,11 +2,10 @@
 // row fetched into memory, with no object model, JSON or pipe in between.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/db/database.h"
 
 namespace tallyra::bench {
@@ -18,13 +17,12 @@ struct FetchedRows {
 };
 
 // Runs `sql` on `database` and reads every row; the cursor (and with it the read-only
-// transaction) is closed before this returns. Firebird's error text on failure.
-std::variant<FetchedRows, std::string> fetch_all(sim::Database& database, std::string_view sql);
+// transaction) is closed before this returns. Firebird's error on failure.
+Result<FetchedRows> fetch_all(sim::Database& database, std::string_view sql);
 
 // Reads at most `limit` rows as the server's SELECT job does: after `limit` rows it asks for one
 // more only to learn whether the result goes on (then `truncated`), and keeps none beyond the
 // limit.
-std::variant<FetchedRows, std::string> fetch_limited(sim::Database& database, std::string_view sql,
-                                                     std::size_t limit);
+Result<FetchedRows> fetch_limited(sim::Database& database, std::string_view sql, std::size_t limit);
 
 }  // namespace tallyra::bench

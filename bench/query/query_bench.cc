@@ -138,10 +138,11 @@ void ensure_large_company(const Options& options) {
   std::fprintf(stderr, "== generating %s (about %ld ledger lines, once)\n", options.db.c_str(),
                options.ledger_lines);
   const double started = now_ms();
-  if (auto error =
-          sim::generate_large_company(partial, static_cast<std::size_t>(options.ledger_lines))) {
+  const Status generated =
+      sim::generate_large_company(partial, static_cast<std::size_t>(options.ledger_lines));
+  if (!generated) {
     std::filesystem::remove(partial, ec);
-    fail("generating the large company failed: " + *error);
+    fail("generating the large company failed: " + generated.error().text());
   }
   std::filesystem::rename(partial, options.db, ec);
   if (ec) fail("cannot rename " + partial.string() + ": " + ec.message());
@@ -150,9 +151,9 @@ void ensure_large_company(const Options& options) {
 
 FetchedRows fetch_or_fail(sim::Database& database, std::string_view sql,
                           std::size_t limit = SIZE_MAX) {
-  auto fetched = fetch_limited(database, sql, limit);
-  if (auto* error = std::get_if<std::string>(&fetched)) fail("direct SELECT failed: " + *error);
-  return std::move(std::get<FetchedRows>(fetched));
+  Result<FetchedRows> fetched = fetch_limited(database, sql, limit);
+  if (!fetched) fail("direct SELECT failed: " + fetched.error().text());
+  return std::move(*fetched);
 }
 
 // run_query with the benchmark's SELECT, as a case like the report tools.
@@ -490,9 +491,8 @@ int run(const Options& options) {
   // Opening the database first also sets FIREBIRD and FIREBIRD_LOCK, which the server inherits:
   // both processes must share the engine's mode and lock folder to open one file together.
   auto opened = sim::open_database(options.db);
-  if (auto* error = std::get_if<std::string>(&opened)) fail("cannot open the database: " + *error);
-  std::unique_ptr<sim::Database> database =
-      std::move(std::get<std::unique_ptr<sim::Database>>(opened));
+  if (!opened) fail("cannot open the database: " + opened.error().text());
+  std::unique_ptr<sim::Database> database = std::move(*opened);
 
   const FetchedRows lines = fetch_or_fail(*database, "SELECT COUNT(*) FROM GL_TRANS");
   const ToolCase query = run_query_case(options);

@@ -69,26 +69,25 @@ class Application final : public DispatchObject {
       texts[i] = std::move(text.value);
     }
     if (!credentials_match(texts[0], texts[1])) return raises(kBadCredentials);
-    if (auto error = open_company(texts[3])) return raises(*error);
+    if (Status opened = open_company(texts[3]); !opened) return raises(opened.error().text());
     session_->logged_in = true;
     return returns_nothing();
   }
 
-  // Switches to the company that Login names; the error text when its file cannot be attached.
-  std::optional<std::string> open_company(const std::string& database) {
+  // Switches to the company that Login names; the error when its file cannot be attached.
+  Status open_company(const std::string& database) {
     if (database.empty() || same_name(database, "DEMO")) {
       if (session_->company->file().path != session_->default_company.path) {
         session_->company = std::make_shared<Company>(session_->default_company, session_->open);
       }
-      return std::nullopt;
+      return Ok{};
     }
-    if (!session_->open) return std::string("The company database is not available.");
+    if (!session_->open) return ToolError::message("The company database is not available.");
     CompanyFile file{database, false};
-    auto opened = session_->open(file);
-    if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
-    session_->company = std::make_shared<Company>(
-        std::move(file), std::move(std::get<std::unique_ptr<Database>>(opened)));
-    return std::nullopt;
+    OpenedDatabase opened = session_->open(file);
+    if (!opened) return std::move(opened).error();
+    session_->company = std::make_shared<Company>(std::move(file), std::move(*opened));
+    return Ok{};
   }
 
   std::shared_ptr<Session> session_;

@@ -10,13 +10,14 @@ Company::Company(CompanyFile file, OpenDatabase open)
 Company::Company(CompanyFile file, std::unique_ptr<Database> database)
     : file_(std::move(file)), database_(std::move(database)) {}
 
-std::variant<Database*, std::string> Company::database() {
+Result<Database*> Company::database() {
+  static constexpr char kNotAvailable[] = "The company database is not available.";
   if (database_) return database_.get();
-  if (!open_) return std::string("The company database is not available.");
-  auto opened = open_(file_);
-  if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
-  database_ = std::move(std::get<std::unique_ptr<Database>>(opened));
-  if (!database_) return std::string("The company database is not available.");
+  if (!open_) return ToolError::message(kNotAvailable);
+  OpenedDatabase opened = open_(file_);
+  if (!opened) return std::move(opened).error();
+  database_ = std::move(*opened);
+  if (!database_) return ToolError::message(kNotAvailable);
   return database_.get();
 }
 

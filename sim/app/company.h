@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
-#include <variant>
 
+#include "common/result.h"
 #include "sim/db/database.h"
 
 namespace tallyra::sim {
@@ -17,8 +16,8 @@ struct CompanyFile {
   bool seed_demo = false;  // create and seed the demo company there when the file is missing
 };
 
-using OpenedDatabase = std::variant<std::unique_ptr<Database>, std::string>;
-// Attaches a company file; the error text when it cannot.
+using OpenedDatabase = Result<std::unique_ptr<Database>>;
+// Attaches a company file; the error when it cannot.
 using OpenDatabase = std::function<OpenedDatabase(const CompanyFile&)>;
 
 class Company {
@@ -28,9 +27,9 @@ class Company {
   Company(CompanyFile file, std::unique_ptr<Database> database);
 
   const CompanyFile& file() const { return file_; }
-  // The attached database, attaching on the first call. The error text when it cannot be opened;
-  // a later call tries again.
-  std::variant<Database*, std::string> database();
+  // The attached database, attaching on the first call. The error when it cannot be opened; a
+  // later call tries again.
+  Result<Database*> database();
 
  private:
   CompanyFile file_;

@@ -12,7 +12,7 @@ CompanyFile default_company_file() {
 
 OpenedDatabase open_company_file(const CompanyFile& file) {
   if (file.seed_demo) {
-    if (auto error = ensure_demo_company(file.path)) return std::move(*error);
+    if (Status seeded = ensure_demo_company(file.path); !seeded) return std::move(seeded).error();
   }
   return open_database(file.path);
 }

@@ -23,8 +23,8 @@ enum Index : std::size_t { kFields, kFirst, kNext, kEof, kRecordCount, kFindFiel
 constexpr std::array<Member, 6> kMembers{
     {{"Fields"}, {"First"}, {"Next"}, {"Eof"}, {"RecordCount"}, {"FindField"}}};
 
-InvokeOutcome moved(const std::optional<std::string>& error) {
-  return error ? raises(*error) : returns_nothing();
+InvokeOutcome moved(const Status& step) {
+  return step ? returns_nothing() : raises(step.error().text());
 }
 
 class Dataset final : public DispatchObject {
@@ -57,9 +57,9 @@ class Dataset final : public DispatchObject {
       case kEof:
         return returns(Variant::boolean(rows.eof()));
       default: {
-        auto count = rows.record_count();
-        if (auto* error = std::get_if<std::string>(&count)) return raises(*error);
-        return returns(Variant::i4(static_cast<std::int32_t>(std::get<std::size_t>(count))));
+        Result<std::size_t> count = rows.record_count();
+        if (!count) return raises(count.error().text());
+        return returns(Variant::i4(static_cast<std::int32_t>(*count)));
       }
     }
   }

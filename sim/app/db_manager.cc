@@ -35,13 +35,13 @@ class DbManager final : public DispatchObject {
   InvokeOutcome new_data_set(const std::string& sql) {
     if (!session_->logged_in) return raises("Not logged in to a company.");
     auto company = session_->company;
-    auto database = company->database();
-    if (auto* error = std::get_if<std::string>(&database)) return raises(*error);
-    auto selected = std::get<Database*>(database)->select(sql);
-    if (auto* error = std::get_if<std::string>(&selected)) return raises(*error);
-    auto query = std::make_shared<OpenQuery>(OpenQuery{
-        std::move(company), RowBuffer(std::move(std::get<std::unique_ptr<Cursor>>(selected)))});
-    if (auto error = query->rows.first()) return raises(*error);
+    Result<Database*> database = company->database();
+    if (!database) return raises(database.error().text());
+    Result<std::unique_ptr<Cursor>> selected = (*database)->select(sql);
+    if (!selected) return raises(selected.error().text());
+    auto query =
+        std::make_shared<OpenQuery>(OpenQuery{std::move(company), RowBuffer(std::move(*selected))});
+    if (Status first = query->rows.first(); !first) return raises(first.error().text());
     return returns(Variant::dispatch(new_dataset(session_->owner, std::move(query))));
   }
 

@@ -7,33 +7,32 @@ namespace tallyra::sim {
 
 RowBuffer::RowBuffer(std::unique_ptr<Cursor> cursor) : cursor_(std::move(cursor)) {}
 
-std::optional<std::string> RowBuffer::fetch_through(std::size_t index) {
+Status RowBuffer::fetch_through(std::size_t index) {
   while (rows_.size() <= index && !exhausted_) {
     std::vector<Value> row;
-    std::string error;
-    if (cursor_->next(row, error)) {
+    Result<bool> fetched = cursor_->next(row);
+    if (!fetched) return std::move(fetched).error();
+    if (*fetched) {
       row.resize(columns().size());
       rows_.push_back(std::move(row));
-    } else if (!error.empty()) {
-      return error;
     } else {
       exhausted_ = true;
     }
   }
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> RowBuffer::first() {
-  if (auto error = fetch_through(0)) return error;
+Status RowBuffer::first() {
+  if (Status fetched = fetch_through(0); !fetched) return fetched;
   position_ = 0;
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> RowBuffer::next() {
-  if (eof()) return std::nullopt;
-  if (auto error = fetch_through(position_ + 1)) return error;
+Status RowBuffer::next() {
+  if (eof()) return Ok{};
+  if (Status fetched = fetch_through(position_ + 1); !fetched) return fetched;
   ++position_;
-  return std::nullopt;
+  return Ok{};
 }
 
 const Value* RowBuffer::current(std::size_t column) const {
@@ -41,9 +40,9 @@ const Value* RowBuffer::current(std::size_t column) const {
   return &rows_[position_][column];
 }
 
-std::variant<std::size_t, std::string> RowBuffer::record_count() {
-  if (auto error = fetch_through(std::numeric_limits<std::size_t>::max() - 1)) {
-    return std::move(*error);
+Result<std::size_t> RowBuffer::record_count() {
+  if (Status fetched = fetch_through(std::numeric_limits<std::size_t>::max() - 1); !fetched) {
+    return std::move(fetched).error();
   }
   return rows_.size();
 }

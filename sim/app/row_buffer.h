@@ -5,11 +5,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
-#include <string>
-#include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/db/database.h"
 
 namespace tallyra::sim {
@@ -20,19 +18,19 @@ class RowBuffer {
 
   const std::vector<Column>& columns() const { return cursor_->columns(); }
 
-  // Each gives the database's error text when a fetch fails; the position is then unchanged.
-  std::optional<std::string> first();  // to the first row (Eof when there is none)
-  std::optional<std::string> next();   // to the following row; at Eof it stays there
+  // Each gives the database's error when a fetch fails; the position is then unchanged.
+  Status first();  // to the first row (Eof when there is none)
+  Status next();   // to the following row; at Eof it stays there
 
   bool eof() const { return position_ >= rows_.size(); }
   // The value of a column in the current row; null at Eof.
   const Value* current(std::size_t column) const;
   // The number of rows of the whole result (reads the rest of it).
-  std::variant<std::size_t, std::string> record_count();
+  Result<std::size_t> record_count();
 
  private:
   // Fetches until row `index` is held or the cursor ends.
-  std::optional<std::string> fetch_through(std::size_t index);
+  Status fetch_through(std::size_t index);
 
   std::unique_ptr<Cursor> cursor_;
   std::vector<std::vector<Value>> rows_;

@@ -12,7 +12,10 @@ using namespace books_detail;
 Books::Books(SqlWriter& writer, const CompanyMasters& masters)
     : writer_(writer), masters_(masters) {}
 
-const std::optional<std::string>& Books::error() const { return error_ ? error_ : writer_.error(); }
+Status Books::status() const {
+  if (error_) return ToolError::message(*error_);
+  return writer_.status();
+}
 
 void Books::fail(const std::string& message) {
   if (!error_) error_ = message;

@@ -78,7 +78,10 @@ class Books {
   std::int64_t next_key() { return ++last_key_; }
   std::int64_t last_key() const { return last_key_; }
   std::int64_t ledger_lines() const { return ledger_lines_; }
-  const std::optional<std::string>& error() const;
+  // True once a document or the writer failed.
+  bool failed() const { return error_.has_value() || writer_.failed(); }
+  // Ok, or the first failure: the books' own, else the writer's.
+  Status status() const;
 
   // Writes the master tables; call once, first.
   void write_masters(Day created);

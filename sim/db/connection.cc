@@ -1,10 +1,11 @@
 #include "sim/db/connection.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/db/firebird_env.h"
-#include "sim/db/status.h"
+#include "sim/db/firebird_status.h"
 
 namespace tallyra::sim {
 namespace {
@@ -12,14 +13,11 @@ namespace {
 using Firebird::IXpbBuilder;
 
 // The connection parameters every attachment uses; `creating` adds those of a new file.
-std::vector<unsigned char> connect_parameters(bool creating, std::string& error) {
-  Status status;
+Result<std::vector<unsigned char>> connect_parameters(bool creating) {
+  FirebirdStatus status;
   IXpbBuilder* dpb = firebird_master()->getUtilInterface()->getXpbBuilder(
       status.get(), IXpbBuilder::DPB, nullptr, 0);
-  if (status.failed()) {
-    error = status.text();
-    return {};
-  }
+  if (status.failed()) return status.error();
   dpb->insertString(status.get(), isc_dpb_user_name, "SYSDBA");
   dpb->insertString(status.get(), isc_dpb_lc_ctype, "UTF8");
   if (creating) {
@@ -35,17 +33,16 @@ std::vector<unsigned char> connect_parameters(bool creating, std::string& error)
     const unsigned char* buffer = dpb->getBuffer(status.get());
     bytes.assign(buffer, buffer + dpb->getBufferLength(status.get()));
   }
-  if (status.failed()) error = status.text();
   dpb->dispose();
+  if (status.failed()) return status.error();
   return bytes;
 }
 
-std::variant<std::shared_ptr<Connection>, std::string> connect(const std::filesystem::path& file,
-                                                               bool creating) {
-  std::string error;
-  const std::vector<unsigned char> dpb = connect_parameters(creating, error);
-  if (!error.empty()) return error;
-  Status status;
+Result<std::shared_ptr<Connection>> connect(const std::filesystem::path& file, bool creating) {
+  Result<std::vector<unsigned char>> parameters = connect_parameters(creating);
+  if (!parameters) return std::move(parameters).error();
+  const std::vector<unsigned char>& dpb = *parameters;
+  FirebirdStatus status;
   Firebird::IProvider* provider = firebird_master()->getDispatcher();
   const std::string path = file.string();
   const auto length = static_cast<unsigned>(dpb.size());
@@ -55,35 +52,33 @@ std::variant<std::shared_ptr<Connection>, std::string> connect(const std::filesy
   provider->release();
   if (status.failed() || attachment == nullptr) {
     if (attachment != nullptr) attachment->release();
-    return status.text();
+    return status.error();
   }
   return std::make_shared<Connection>(attachment);
 }
 
 }  // namespace
 
-std::variant<std::shared_ptr<Connection>, std::string> Connection::attach(
-    const std::filesystem::path& file) {
+Result<std::shared_ptr<Connection>> Connection::attach(const std::filesystem::path& file) {
   return connect(file, false);
 }
 
-std::variant<std::shared_ptr<Connection>, std::string> Connection::create(
-    const std::filesystem::path& file) {
+Result<std::shared_ptr<Connection>> Connection::create(const std::filesystem::path& file) {
   return connect(file, true);
 }
 
 Connection::~Connection() {
-  Status status;
+  FirebirdStatus status;
   // A successful detach releases the interface; after a failure the handle is dropped.
   attachment_->detach(status.get());
   if (status.failed()) attachment_->release();
 }
 
-std::variant<Firebird::ITransaction*, std::string> Connection::begin(TransactionKind kind) {
-  Status status;
+Result<Firebird::ITransaction*> Connection::begin(TransactionKind kind) {
+  FirebirdStatus status;
   IXpbBuilder* tpb = firebird_master()->getUtilInterface()->getXpbBuilder(
       status.get(), IXpbBuilder::TPB, nullptr, 0);
-  if (status.failed()) return status.text();
+  if (status.failed()) return status.error();
   if (kind == TransactionKind::kReadOnly) {
     tpb->insertTag(status.get(), isc_tpb_read);
     tpb->insertTag(status.get(), isc_tpb_read_committed);
@@ -104,7 +99,7 @@ std::variant<Firebird::ITransaction*, std::string> Connection::begin(Transaction
   tpb->dispose();
   if (status.failed() || transaction == nullptr) {
     if (transaction != nullptr) transaction->release();
-    return status.text();
+    return status.error();
   }
   return transaction;
 }

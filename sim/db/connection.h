@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <variant>
+
+#include "common/result.h"
 
 namespace tallyra::sim {
 
@@ -19,11 +19,9 @@ enum class TransactionKind {
 class Connection {
  public:
   // Attaches to an existing file as SYSDBA with the UTF8 connection character set.
-  static std::variant<std::shared_ptr<Connection>, std::string> attach(
-      const std::filesystem::path& file);
+  static Result<std::shared_ptr<Connection>> attach(const std::filesystem::path& file);
   // Creates a new, empty file (dialect 3, UTF8 default character set, forced writes off).
-  static std::variant<std::shared_ptr<Connection>, std::string> create(
-      const std::filesystem::path& file);
+  static Result<std::shared_ptr<Connection>> create(const std::filesystem::path& file);
 
   explicit Connection(Firebird::IAttachment* attachment) : attachment_(attachment) {}
   ~Connection();
@@ -33,7 +31,7 @@ class Connection {
   Firebird::IAttachment* attachment() const { return attachment_; }
 
   // A started transaction (the caller commits or rolls back, then releases it) or the error.
-  std::variant<Firebird::ITransaction*, std::string> begin(TransactionKind kind);
+  Result<Firebird::ITransaction*> begin(TransactionKind kind);
 
  private:
   Firebird::IAttachment* attachment_;

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "common/result.h"
 
 namespace tallyra::sim {
 
@@ -47,8 +48,8 @@ class Cursor {
   virtual ~Cursor() = default;
   virtual const std::vector<Column>& columns() const = 0;
   // The next row into `row` (one value per column). True when a row was read, false at the end;
-  // a failure gives its message in `error` and false.
-  virtual bool next(std::vector<Value>& row, std::string& error) = 0;
+  // an error when the fetch failed.
+  virtual Result<bool> next(std::vector<Value>& row) = 0;
 };
 
 class Database {
@@ -56,10 +57,10 @@ class Database {
   virtual ~Database() = default;
 
   // Runs one SELECT in a read-only transaction. Firebird's error text on failure.
-  virtual std::variant<std::unique_ptr<Cursor>, std::string> select(std::string_view sql) = 0;
+  virtual Result<std::unique_ptr<Cursor>> select(std::string_view sql) = 0;
   // Runs statements (separated by the caller, one per call) in one read-write transaction that is
-  // committed at the end; the error text and a rolled-back transaction on failure.
-  virtual std::optional<std::string> execute(const std::vector<std::string>& statements) = 0;
+  // committed at the end; the error and a rolled-back transaction on failure.
+  virtual Status execute(const std::vector<std::string>& statements) = 0;
 };
 
 // Opens (attaching as SYSDBA, embedded) an existing database file. The first attachment of a
@@ -67,19 +68,17 @@ class Database {
 // <temp>/tallyra-fb-lock, and FIREBIRD a folder <temp>/tallyra-fb-conf whose firebird.conf runs
 // the engine as SuperClassic, so that several processes can have one file open at once. A
 // Database and its cursors are for one thread at a time; cursors may outlive their Database.
-std::variant<std::unique_ptr<Database>, std::string> open_database(
-    const std::filesystem::path& file);
+Result<std::unique_ptr<Database>> open_database(const std::filesystem::path& file);
 
 // The demo company's file: <data folder>/Sim/demo.fdb.
 std::filesystem::path demo_database_path();
 
 // Creates the database file with the full schema and seeds the demo company when it does not
-// exist yet; an existing file is left alone. The error text on failure.
-std::optional<std::string> ensure_demo_company(const std::filesystem::path& file);
+// exist yet; an existing file is left alone.
+Status ensure_demo_company(const std::filesystem::path& file);
 
 // Creates a large company for benchmarks: the demo company's masters plus documents and postings
 // until GL_TRANS holds about `ledger_lines` lines, its books balanced.
-std::optional<std::string> generate_large_company(const std::filesystem::path& file,
-                                                  std::size_t ledger_lines);
+Status generate_large_company(const std::filesystem::path& file, std::size_t ledger_lines);
 
 }  // namespace tallyra::sim

@@ -189,7 +189,7 @@ class DemoScript {
   Written delivery_;
 };
 
-std::optional<std::string> fill_demo(SqlWriter& writer, std::int64_t& last_key) {
+Status fill_demo(SqlWriter& writer, std::int64_t& last_key) {
   // A year back to the same date: documents in this year and the last, even on 31 December.
   const Day today = local_today();
   Day start = add_days(today, -365);
@@ -201,12 +201,12 @@ std::optional<std::string> fill_demo(SqlWriter& writer, std::int64_t& last_key) 
   trading.run([&script](Day day) { script(day); });
   books.finish();
   last_key = books.last_key();
-  return books.error();
+  return books.status();
 }
 
 }  // namespace
 
-std::optional<std::string> ensure_demo_company(const std::filesystem::path& file) {
+Status ensure_demo_company(const std::filesystem::path& file) {
   return create_company_file(file, Existing::kKeep, fill_demo);
 }
 

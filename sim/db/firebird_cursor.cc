@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/db/firebird_status.h"
 #include "sim/db/output_row.h"
-#include "sim/db/status.h"
 
 namespace tallyra::sim {
 namespace {
@@ -15,7 +15,7 @@ class FirebirdCursor final : public Cursor {
       : connection_(std::move(connection)), transaction_(transaction) {}
 
   ~FirebirdCursor() override {
-    Status status;
+    FirebirdStatus status;
     // Each successful close, free or commit releases its interface; after a failure the handle
     // is released by hand.
     if (results_ != nullptr) {
@@ -33,37 +33,39 @@ class FirebirdCursor final : public Cursor {
     if (status.failed()) transaction_->release();
   }
 
-  // Prepares and opens the statement; the error text or "".
-  std::string open(std::string_view sql) {
-    Status status;
+  // Prepares and opens the statement.
+  Status open(std::string_view sql) {
+    FirebirdStatus status;
     statement_ = connection_->attachment()->prepare(
         status.get(), transaction_, static_cast<unsigned>(sql.size()), sql.data(), 3,
         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    if (status.failed()) return status.text();
+    if (status.failed()) return status.error();
     metadata_ = statement_->getOutputMetadata(status.get());
-    if (status.failed()) return status.text();
-    std::string error;
-    layout_ = describe_output(metadata_, error);
-    if (!error.empty()) return error;
+    if (status.failed()) return status.error();
+    Result<OutputLayout> layout = describe_output(metadata_);
+    if (!layout) return std::move(layout).error();
+    layout_ = std::move(*layout);
     buffer_.assign(layout_.message_length, 0);
     results_ = statement_->openCursor(status.get(), transaction_, nullptr, nullptr, metadata_, 0);
-    if (status.failed()) return status.text();
-    return "";
+    if (status.failed()) return status.error();
+    return Ok{};
   }
 
   const std::vector<Column>& columns() const override { return layout_.columns; }
 
-  bool next(std::vector<Value>& row, std::string& error) override {
+  Result<bool> next(std::vector<Value>& row) override {
     if (done_) return false;
-    Status status;
+    FirebirdStatus status;
     const int result = results_->fetchNext(status.get(), buffer_.data());
     if (result != Firebird::IStatus::RESULT_OK) {
       done_ = true;
-      if (status.failed()) error = status.text();
+      if (status.failed()) return status.error();
       return false;
     }
-    return read_output_row(layout_, buffer_.data(), connection_->attachment(), transaction_, row,
-                           error);
+    Status read =
+        read_output_row(layout_, buffer_.data(), connection_->attachment(), transaction_, row);
+    if (!read) return std::move(read).error();
+    return true;
   }
 
  private:
@@ -79,14 +81,12 @@ class FirebirdCursor final : public Cursor {
 
 }  // namespace
 
-std::variant<std::unique_ptr<Cursor>, std::string> open_cursor(
-    std::shared_ptr<Connection> connection, std::string_view sql) {
-  auto begun = connection->begin(TransactionKind::kReadOnly);
-  if (auto* error = std::get_if<std::string>(&begun)) return std::move(*error);
-  auto cursor = std::make_unique<FirebirdCursor>(std::move(connection),
-                                                 std::get<Firebird::ITransaction*>(begun));
-  std::string error = cursor->open(sql);
-  if (!error.empty()) return error;
+Result<std::unique_ptr<Cursor>> open_cursor(std::shared_ptr<Connection> connection,
+                                            std::string_view sql) {
+  Result<Firebird::ITransaction*> begun = connection->begin(TransactionKind::kReadOnly);
+  if (!begun) return std::move(begun).error();
+  auto cursor = std::make_unique<FirebirdCursor>(std::move(connection), *begun);
+  if (Status opened = cursor->open(sql); !opened) return std::move(opened).error();
   return std::unique_ptr<Cursor>(std::move(cursor));
 }
 

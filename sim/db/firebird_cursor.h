@@ -2,9 +2,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
-#include <variant>
+
+#include "common/result.h"
 
 #include "sim/db/connection.h"
 #include "sim/db/database.h"
@@ -13,7 +13,7 @@ namespace tallyra::sim {
 
 // Prepares and opens `sql` in a new read-only transaction of `connection`. The cursor keeps the
 // connection, the transaction and the statement until it is dropped.
-std::variant<std::unique_ptr<Cursor>, std::string> open_cursor(
-    std::shared_ptr<Connection> connection, std::string_view sql);
+Result<std::unique_ptr<Cursor>> open_cursor(std::shared_ptr<Connection> connection,
+                                            std::string_view sql);
 
 }  // namespace tallyra::sim

@@ -8,11 +8,9 @@
 
 namespace tallyra::sim {
 
-std::optional<std::string> generate_large_company(const std::filesystem::path& file,
-                                                  std::size_t ledger_lines) {
+Status generate_large_company(const std::filesystem::path& file, std::size_t ledger_lines) {
   return create_company_file(
-      file, Existing::kRefuse,
-      [ledger_lines](SqlWriter& writer, std::int64_t& last_key) -> std::optional<std::string> {
+      file, Existing::kRefuse, [ledger_lines](SqlWriter& writer, std::int64_t& last_key) -> Status {
         const Day today = local_today();
         const Day start = add_days(today, -729);
         Books books(writer, demo_masters());
@@ -22,7 +20,7 @@ std::optional<std::string> generate_large_company(const std::filesystem::path& f
         trading.run(nullptr);
         books.finish();
         last_key = books.last_key();
-        return books.error();
+        return books.status();
       });
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "sim/db/column_values.h"
-#include "sim/db/status.h"
+#include "sim/db/firebird_status.h"
 
 namespace tallyra::sim {
 namespace {
@@ -18,14 +18,12 @@ T load(const unsigned char* at) {
   return value;
 }
 
-bool read_blob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, ISC_QUAD id,
-               std::string& bytes, std::string& error) {
-  Status status;
+Result<std::string> read_blob(Firebird::IAttachment* attachment,
+                              Firebird::ITransaction* transaction, ISC_QUAD id) {
+  FirebirdStatus status;
   Firebird::IBlob* blob = attachment->openBlob(status.get(), transaction, &id, 0, nullptr);
-  if (status.failed() || blob == nullptr) {
-    error = status.text();
-    return false;
-  }
+  if (status.failed() || blob == nullptr) return status.error();
+  std::string bytes;
   char chunk[32768];
   for (;;) {
     unsigned got = 0;
@@ -37,20 +35,20 @@ bool read_blob(Firebird::IAttachment* attachment, Firebird::ITransaction* transa
     break;
   }
   if (status.failed()) {
-    error = status.text();
+    ToolError error = status.error();
     blob->release();
-    return false;
+    return error;
   }
   blob->close(status.get());
   if (status.failed()) blob->release();
-  return true;
+  return bytes;
 }
 
 }  // namespace
 
-OutputLayout describe_output(Firebird::IMessageMetadata* metadata, std::string& error) {
+Result<OutputLayout> describe_output(Firebird::IMessageMetadata* metadata) {
   OutputLayout out;
-  Status status;
+  FirebirdStatus status;
   const unsigned count = metadata->getCount(status.get());
   out.message_length = metadata->getMessageLength(status.get());
   for (unsigned i = 0; i < count && !status.failed(); ++i) {
@@ -69,13 +67,13 @@ OutputLayout describe_output(Firebird::IMessageMetadata* metadata, std::string& 
     out.columns.push_back(std::move(column));
     out.layouts.push_back(layout);
   }
-  if (status.failed()) error = status.text();
+  if (status.failed()) return status.error();
   return out;
 }
 
-bool read_output_row(const OutputLayout& layout, const unsigned char* buffer,
-                     Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                     std::vector<Value>& row, std::string& error) {
+Status read_output_row(const OutputLayout& layout, const unsigned char* buffer,
+                       Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                       std::vector<Value>& row) {
   row.assign(layout.layouts.size(), Value{});
   for (std::size_t i = 0; i < layout.layouts.size(); ++i) {
     const ColumnLayout& c = layout.layouts[i];
@@ -128,16 +126,16 @@ bool read_output_row(const OutputLayout& layout, const unsigned char* buffer,
         break;
       }
       case SQL_BLOB: {
-        std::string bytes;
-        if (!read_blob(attachment, transaction, load<ISC_QUAD>(at), bytes, error)) return false;
-        value = std::move(bytes);
+        Result<std::string> bytes = read_blob(attachment, transaction, load<ISC_QUAD>(at));
+        if (!bytes) return std::move(bytes).error();
+        value = std::move(*bytes);
         break;
       }
       default:
         break;  // kOther: no value the callers could use
     }
   }
-  return true;
+  return Ok{};
 }
 
 }  // namespace tallyra::sim

@@ -3,9 +3,9 @@
 
 #include <firebird/Interface.h>
 
-#include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/db/database.h"
 
 namespace tallyra::sim {
@@ -27,14 +27,14 @@ struct OutputLayout {
   unsigned message_length = 0;
 };
 
-// The columns and layout of a statement's output metadata; "" in `error` on success.
-OutputLayout describe_output(Firebird::IMessageMetadata* metadata, std::string& error);
+// The columns and layout of a statement's output metadata.
+Result<OutputLayout> describe_output(Firebird::IMessageMetadata* metadata);
 
 // Converts one row of `buffer` into `row` (one value per column). BLOBs are read whole through
-// the attachment and transaction that fetched the row. False with the engine's text in `error`
-// when a BLOB cannot be read.
-bool read_output_row(const OutputLayout& layout, const unsigned char* buffer,
-                     Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                     std::vector<Value>& row, std::string& error);
+// the attachment and transaction that fetched the row. The engine's error when a BLOB cannot be
+// read.
+Status read_output_row(const OutputLayout& layout, const unsigned char* buffer,
+                       Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                       std::vector<Value>& row);
 
 }  // namespace tallyra::sim

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "sim/db/column_values.h"
-#include "sim/db/status.h"
+#include "sim/db/firebird_status.h"
 
 namespace tallyra::sim {
 namespace {
@@ -61,32 +61,30 @@ bool store_integer(const Slot& slot, unsigned char* at, std::int64_t value) {
   }
 }
 
-bool write_blob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-                const std::string& bytes, ISC_QUAD& id, std::string& error) {
-  Status status;
+// A new BLOB holding `bytes`: its id.
+Result<ISC_QUAD> write_blob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                            const std::string& bytes) {
+  FirebirdStatus status;
+  ISC_QUAD id{};
   Firebird::IBlob* blob = attachment->createBlob(status.get(), transaction, &id, 0, nullptr);
-  if (status.failed() || blob == nullptr) {
-    error = status.text();
-    return false;
-  }
+  if (status.failed() || blob == nullptr) return status.error();
   for (std::size_t at = 0; at < bytes.size() && !status.failed(); at += 32768) {
     const std::size_t size = std::min<std::size_t>(32768, bytes.size() - at);
     blob->putSegment(status.get(), static_cast<unsigned>(size), bytes.data() + at);
   }
   if (!status.failed()) blob->close(status.get());
   if (status.failed()) {
-    error = status.text();
+    ToolError error = status.error();
     blob->release();
-    return false;
+    return error;
   }
-  return true;
+  return id;
 }
 
-// Writes one parameter into the message; false when the value does not suit the slot (then
-// `error` says why, or stays empty for a plain type mismatch).
-bool bind(const Slot& slot, const Param& param, unsigned char* buffer,
-          Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
-          std::string& error) {
+// Writes one parameter into the message: true when written, false when the value's type does not
+// suit the slot, an error when the engine cannot store it (a BLOB).
+Result<bool> bind(const Slot& slot, const Param& param, unsigned char* buffer,
+                  Firebird::IAttachment* attachment, Firebird::ITransaction* transaction) {
   unsigned char* at = buffer + slot.offset;
   store<std::int16_t>(buffer + slot.null_offset,
                       std::holds_alternative<std::monostate>(param) ? -1 : 0);
@@ -155,9 +153,9 @@ bool bind(const Slot& slot, const Param& param, unsigned char* buffer,
     case SQL_BLOB: {
       const auto* text = std::get_if<std::string>(&param);
       if (text == nullptr) return false;
-      ISC_QUAD id{};
-      if (!write_blob(attachment, transaction, *text, id, error)) return false;
-      store(at, id);
+      Result<ISC_QUAD> id = write_blob(attachment, transaction, *text);
+      if (!id) return std::move(id).error();
+      store(at, *id);
       return true;
     }
     default:
@@ -174,12 +172,10 @@ struct SqlWriter::Prepared {
   std::vector<unsigned char> buffer;
 };
 
-std::variant<std::unique_ptr<SqlWriter>, std::string> SqlWriter::begin(
-    std::shared_ptr<Connection> connection) {
-  auto begun = connection->begin(TransactionKind::kReadWrite);
-  if (auto* error = std::get_if<std::string>(&begun)) return std::move(*error);
-  return std::make_unique<SqlWriter>(std::move(connection),
-                                     std::get<Firebird::ITransaction*>(begun));
+Result<std::unique_ptr<SqlWriter>> SqlWriter::begin(std::shared_ptr<Connection> connection) {
+  Result<Firebird::ITransaction*> begun = connection->begin(TransactionKind::kReadWrite);
+  if (!begun) return std::move(begun).error();
+  return std::make_unique<SqlWriter>(std::move(connection), *begun);
 }
 
 SqlWriter::SqlWriter(std::shared_ptr<Connection> connection, Firebird::ITransaction* transaction)
@@ -188,7 +184,7 @@ SqlWriter::SqlWriter(std::shared_ptr<Connection> connection, Firebird::ITransact
 SqlWriter::~SqlWriter() {
   release_statements();
   if (transaction_ != nullptr) {
-    Status status;
+    FirebirdStatus status;
     transaction_->rollback(status.get());
     if (status.failed()) transaction_->release();
   }
@@ -197,7 +193,7 @@ SqlWriter::~SqlWriter() {
 void SqlWriter::release_statements() {
   for (auto& [sql, prepared] : statements_) {
     if (prepared->input != nullptr) prepared->input->release();
-    Status status;
+    FirebirdStatus status;
     prepared->statement->free(status.get());
     if (status.failed()) prepared->statement->release();
   }
@@ -206,7 +202,7 @@ void SqlWriter::release_statements() {
 
 SqlWriter::Prepared* SqlWriter::prepare(const std::string& sql) {
   if (auto found = statements_.find(sql); found != statements_.end()) return found->second.get();
-  Status status;
+  FirebirdStatus status;
   auto prepared = std::make_unique<Prepared>();
   prepared->statement = connection_->attachment()->prepare(
       status.get(), transaction_, static_cast<unsigned>(sql.size()), sql.data(), 3,
@@ -247,15 +243,15 @@ void SqlWriter::run(const std::string& sql, const std::vector<Param>& params) {
     return;
   }
   for (std::size_t i = 0; i < params.size(); ++i) {
-    std::string why;
-    if (!bind(prepared->slots[i], params[i], prepared->buffer.data(), connection_->attachment(),
-              transaction_, why)) {
+    const Result<bool> bound = bind(prepared->slots[i], params[i], prepared->buffer.data(),
+                                    connection_->attachment(), transaction_);
+    if (!bound || !*bound) {
       error_ = "Parameter " + std::to_string(i + 1) + " does not suit its column" +
-               (why.empty() ? "" : ": " + why) + "\n" + sql;
+               (bound ? "" : ": " + bound.error().text()) + "\n" + sql;
       return;
     }
   }
-  Status status;
+  FirebirdStatus status;
   prepared->statement->execute(status.get(), transaction_, prepared->input, prepared->buffer.data(),
                                nullptr, nullptr);
   if (status.failed()) error_ = status.text() + "\n" + sql;
@@ -283,17 +279,22 @@ void SqlWriter::insert(std::string_view table,
   run(sql, params);
 }
 
-std::optional<std::string> SqlWriter::commit() {
+Status SqlWriter::status() const {
+  if (error_) return ToolError::message(*error_);
+  return Ok{};
+}
+
+Status SqlWriter::commit() {
   release_statements();
-  if (error_) return error_;
-  Status status;
+  if (error_) return status();
+  FirebirdStatus status;
   transaction_->commit(status.get());
   if (status.failed()) {
     error_ = status.text();
-    return error_;  // the destructor rolls back
+    return status.error();  // the destructor rolls back
   }
   transaction_ = nullptr;
-  return std::nullopt;
+  return Ok{};
 }
 
 }  // namespace tallyra::sim

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/db/connection.h"
 #include "sim/db/params.h"
 
@@ -21,8 +21,7 @@ namespace tallyra::sim {
 
 class SqlWriter {
  public:
-  static std::variant<std::unique_ptr<SqlWriter>, std::string> begin(
-      std::shared_ptr<Connection> connection);
+  static Result<std::unique_ptr<SqlWriter>> begin(std::shared_ptr<Connection> connection);
   SqlWriter(std::shared_ptr<Connection> connection, Firebird::ITransaction* transaction);
   ~SqlWriter();  // rolls back unless committed
   SqlWriter(const SqlWriter&) = delete;
@@ -33,9 +32,12 @@ class SqlWriter {
   // INSERT INTO `table` (the columns) VALUES (the values).
   void insert(std::string_view table, const std::vector<std::pair<std::string_view, Param>>& row);
 
-  const std::optional<std::string>& error() const { return error_; }
+  // True once a call failed.
+  bool failed() const { return error_.has_value(); }
+  // Ok, or the first failure so far.
+  Status status() const;
   // Commits; the first error of the writer or of the commit, if any (then it rolled back).
-  std::optional<std::string> commit();
+  Status commit();
 
  private:
   struct Prepared;

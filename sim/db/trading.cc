@@ -28,7 +28,7 @@ bool Trading::stopped() const {
 }
 
 void Trading::run(const std::function<void(Day)>& script) {
-  for (Day day = plan_.start; day <= plan_.end && !books_.error(); day = add_days(day, 1)) {
+  for (Day day = plan_.start; day <= plan_.end && !books_.failed(); day = add_days(day, 1)) {
     if (day == plan_.start) opening_balances(day);
     if (script) script(day);
     if (stopped()) break;

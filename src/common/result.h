@@ -37,7 +37,7 @@ struct ToolError {
 };
 
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
   Result(ToolError error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT

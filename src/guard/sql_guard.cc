@@ -110,8 +110,10 @@ GuardVerdict guard_read_only_sql(std::string_view sql) {
   return verdict;
 }
 
-std::optional<std::string> check_read_only_sql(std::string_view sql) {
-  return guard_read_only_sql(sql).refusal;
+Status check_read_only_sql(std::string_view sql) {
+  GuardVerdict verdict = guard_read_only_sql(sql);
+  if (verdict.refusal) return ToolError::message(std::move(*verdict.refusal));
+  return Ok{};
 }
 
 }  // namespace tallyra::guard

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace tallyra::guard {
 
 // The application tables that hold credentials: run_query refuses them, list_tables hides them
@@ -40,7 +42,7 @@ struct GuardVerdict {
 // Checks `sql`; the first refusal ends the check.
 GuardVerdict guard_read_only_sql(std::string_view sql);
 
-// The refusal message for `sql`, or nothing when it may run (guard_read_only_sql's refusal).
-std::optional<std::string> check_read_only_sql(std::string_view sql);
+// Ok when `sql` may run, else an error holding guard_read_only_sql's refusal message.
+Status check_read_only_sql(std::string_view sql);
 
 }  // namespace tallyra::guard

@@ -51,8 +51,8 @@ int serve_mode() {
                                  on_off(allow_write) + ", deletes " + on_off(allow_delete) +
                                  ", log " + platform::display_path(data_dir() / "server.log") +
                                  ")");
-  if (auto error = serve(allow_write, allow_delete)) {
-    write_log(LogLevel::kError, "server stopped: " + *error);
+  if (Status served = serve(allow_write, allow_delete); !served) {
+    write_log(LogLevel::kError, "server stopped: " + served.error().text());
     return 1;
   }
   return 0;

@@ -24,12 +24,12 @@ unsigned worker_thread_count() {
   return platform::logical_cpu_count();
 }
 
-std::optional<std::string> serve(bool allow_write, bool allow_delete) {
+Status serve(bool allow_write, bool allow_delete) {
   std::unique_ptr<asio::thread_pool> pool;
   try {
     pool = std::make_unique<asio::thread_pool>(worker_thread_count());
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return ToolError::message(e.what());
   }
 
   ComWorker com_worker = spawn_com_worker();
@@ -41,8 +41,8 @@ std::optional<std::string> serve(bool allow_write, bool allow_delete) {
 
   // The requests still in progress were answered before serve returned; stop the workers.
   pool->join();
-  if (!end.ok) return end.error;
-  return std::nullopt;
+  if (!end.ok) return ToolError::message(end.error);
+  return Ok{};
 }
 
 }  // namespace tallyra

@@ -1,8 +1,7 @@
 // Serving MCP over standard input and output until the client goes away.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "common/result.h"
 
 namespace tallyra {
 
@@ -11,7 +10,7 @@ namespace tallyra {
 unsigned worker_thread_count();
 
 // Starts the COM worker, builds the server with the tools the permissions allow, and serves until
-// the input ends. Nothing on success; otherwise the error chain ("message: cause: ...").
-std::optional<std::string> serve(bool allow_write, bool allow_delete);
+// the input ends. Ok, or an error whose text is the error chain ("message: cause: ...").
+Status serve(bool allow_write, bool allow_delete);
 
 }  // namespace tallyra

@@ -3,33 +3,28 @@
 #include <string>
 #include <utility>
 
+#include "mcp/rpc_errors.h"
 #include "server/tool_result.h"
 
 namespace tallyra {
 namespace {
 
-constexpr std::string_view kDeserializePrefix = "failed to deserialize parameters:";
-
 // The first protocol version whose listing carries the cache hints.
 constexpr std::string_view kCacheHintsVersion = "2026-07-28";
-
-mcp::RpcError invalid_params(std::string message) {
-  return mcp::RpcError{-32602, std::move(message), std::nullopt};
-}
 
 }  // namespace
 
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params) {
   if (!params.is_object() || !params.contains("name") || !params["name"].is_string()) {
-    co_return invalid_params("invalid tools/call params: missing tool name");
+    co_return mcp::invalid_params("invalid tools/call params: missing tool name");
   }
   const ToolRoute* route = registry.find(params["name"].get_ref<const std::string&>());
-  if (route == nullptr) co_return invalid_params("tool not found");
+  if (route == nullptr) co_return mcp::invalid_params("tool not found");
 
   Json arguments = Json::object();
   if (auto it = params.find("arguments"); it != params.end() && !it->is_null()) {
-    if (!it->is_object()) co_return invalid_params("invalid tools/call params: arguments");
+    if (!it->is_object()) co_return mcp::invalid_params("invalid tools/call params: arguments");
     arguments = std::move(*it);
   }
   ToolCall call{params["name"].get<std::string>(), std::move(arguments), server};
@@ -37,7 +32,7 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
 
   // A route's argument error reaches the model as an error result it can read.
   if (auto* error = std::get_if<mcp::RpcError>(&outcome);
-      error != nullptr && error->code == -32602 && error->message.starts_with(kDeserializePrefix)) {
+      error != nullptr && mcp::is_deserialize_params_error(*error)) {
     co_return text_error_result(error->message);
   }
   co_return outcome;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "log/log.h"
+#include "mcp/rpc_errors.h"
 
 namespace tallyra {
 
@@ -11,11 +12,13 @@ void stop_start_up(const std::string& message) {
   std::exit(1);
 }
 
-std::optional<std::string> input_schema_problem(const Json& schema) {
-  if (!schema.is_object()) return "the schema is not a JSON object";
+Status check_input_schema(const Json& schema) {
+  if (!schema.is_object()) return ToolError::message("the schema is not a JSON object");
   auto type = schema.find("type");
-  if (type == schema.end() || *type != "object") return "the root type is not \"object\"";
-  return std::nullopt;
+  if (type == schema.end() || *type != "object") {
+    return ToolError::message("the root type is not \"object\"");
+  }
+  return Ok{};
 }
 
 std::shared_ptr<const Json> empty_input_schema() {
@@ -31,7 +34,7 @@ ToolAnnotations read_only_annotations() {
 ToolFuture ready(mcp::Outcome outcome) { co_return outcome; }
 
 mcp::RpcError deserialize_error(const std::string& reader_message) {
-  return mcp::RpcError{-32602, "failed to deserialize parameters: " + reader_message, std::nullopt};
+  return mcp::deserialize_params_error(reader_message);
 }
 
 }  // namespace tallyra

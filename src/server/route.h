@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/json.h"
+#include "common/result.h"
 #include "mcp/handler.h"
 #include "params/params.h"
 #include "server/tool_registry.h"
@@ -16,8 +17,8 @@ namespace tallyra {
 // Start-up stops with this message when a parameter type's schema is not an object schema.
 [[noreturn]] void stop_start_up(const std::string& message);
 
-// Why `schema` cannot be a tool's input schema, or nothing when it can.
-std::optional<std::string> input_schema_problem(const Json& schema);
+// Ok when `schema` can be a tool's input schema, else an error saying why not.
+Status check_input_schema(const Json& schema);
 
 // The schema of a tool without parameters, one object shared by all such tools.
 std::shared_ptr<const Json> empty_input_schema();
@@ -27,9 +28,9 @@ template <typename P>
 std::shared_ptr<const Json> input_schema_of() {
   static const std::shared_ptr<const Json> schema = [] {
     auto made = std::make_shared<const Json>(params::schema<P>());
-    if (auto problem = input_schema_problem(*made)) {
+    if (Status checked = check_input_schema(*made); !checked) {
       stop_start_up("Invalid input schema for `" + std::string(params::schema_name<P>()) +
-                    "`: " + *problem);
+                    "`: " + checked.error().text());
     }
     return made;
   }();

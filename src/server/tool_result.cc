@@ -3,6 +3,7 @@
 #include <string>
 
 #include "log/log.h"
+#include "mcp/rpc_errors.h"
 
 namespace tallyra {
 namespace {
@@ -26,9 +27,7 @@ mcp::Outcome json_result(Json value) {
   try {
     text = value.dump(-1, ' ', false, Json::error_handler_t::strict);
   } catch (const Json::exception& e) {
-    Json data = Json::object();
-    data["reason"] = e.what();
-    return mcp::RpcError{-32603, "fail to serialize response to json", std::move(data)};
+    return mcp::serialize_error(e.what());
   }
   return call_tool_result(std::move(text), false);
 }

@@ -39,7 +39,8 @@ struct Refused {
 
 void expect_refused(const std::vector<Refused>& cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(check_read_only_sql(c.sql).value_or("(passed)"), c.message) << c.sql;
+    const Status checked = check_read_only_sql(c.sql);
+    EXPECT_EQ(checked.ok() ? std::string("(passed)") : checked.error().text(), c.message) << c.sql;
   }
 }
 

@@ -170,9 +170,13 @@ TEST(BuildRegistryTest, ModulesMissingFromTheBuildRegisterNothing) {
 }
 
 TEST(InputSchemaTest, OnlyObjectSchemasServe) {
-  EXPECT_FALSE(input_schema_problem(*empty_input_schema()));
-  EXPECT_TRUE(input_schema_problem(Json{{"type", "string"}}));
-  EXPECT_TRUE(input_schema_problem(Json::array()));
+  EXPECT_TRUE(check_input_schema(*empty_input_schema()).ok());
+  const Status string_schema = check_input_schema(Json{{"type", "string"}});
+  ASSERT_FALSE(string_schema.ok());
+  EXPECT_EQ(string_schema.error().text(), "the root type is not \"object\"");
+  const Status array_schema = check_input_schema(Json::array());
+  ASSERT_FALSE(array_schema.ok());
+  EXPECT_EQ(array_schema.error().text(), "the schema is not a JSON object");
 }
 
 // Runs one tools/call to its end on a private io_context.

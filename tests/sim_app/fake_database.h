@@ -25,11 +25,8 @@ class FakeCursor : public Cursor {
   FakeCursor(FakeResult result, std::shared_ptr<std::size_t> fetched)
       : result_(std::move(result)), fetched_(std::move(fetched)) {}
   const std::vector<Column>& columns() const override { return result_.columns; }
-  bool next(std::vector<Value>& row, std::string& error) override {
-    if (result_.fail_at_row == next_) {
-      error = result_.fail_text;
-      return false;
-    }
+  Result<bool> next(std::vector<Value>& row) override {
+    if (result_.fail_at_row == next_) return ToolError::message(result_.fail_text);
     if (next_ >= result_.rows.size()) return false;
     row = result_.rows[next_++];
     ++*fetched_;
@@ -53,15 +50,14 @@ struct FakeCompany {
 class FakeDatabase : public Database {
  public:
   explicit FakeDatabase(std::shared_ptr<FakeCompany> company) : company_(std::move(company)) {}
-  std::variant<std::unique_ptr<Cursor>, std::string> select(std::string_view sql) override {
+  Result<std::unique_ptr<Cursor>> select(std::string_view sql) override {
     company_->selected.emplace_back(sql);
     auto it = company_->results.find(std::string(sql));
-    if (it == company_->results.end()) return company_->unknown_sql_error;
-    return std::make_unique<FakeCursor>(it->second, company_->rows_fetched);
+    if (it == company_->results.end()) return ToolError::message(company_->unknown_sql_error);
+    return std::unique_ptr<Cursor>(
+        std::make_unique<FakeCursor>(it->second, company_->rows_fetched));
   }
-  std::optional<std::string> execute(const std::vector<std::string>&) override {
-    return std::nullopt;
-  }
+  Status execute(const std::vector<std::string>&) override { return Ok{}; }
 
  private:
   std::shared_ptr<FakeCompany> company_;
@@ -81,10 +77,10 @@ struct FakeFiles {
                     opened = opened](const CompanyFile& file) -> OpenedDatabase {
       const auto path = file.path.string();
       for (const auto& name : missing) {
-        if (name == path) return "cannot open " + path;
+        if (name == path) return ToolError::message("cannot open " + path);
       }
       opened->push_back(path);
-      return std::make_unique<FakeDatabase>(company);
+      return std::unique_ptr<Database>(std::make_unique<FakeDatabase>(company));
     };
     return options;
   }

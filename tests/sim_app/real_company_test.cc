@@ -26,8 +26,8 @@ class RealCompanyTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new test_support::ScratchFolder();
     file_ = new std::filesystem::path(folder_->path() / "company.fdb");
-    const auto error = ensure_demo_company(*file_);
-    ASSERT_FALSE(error) << *error;
+    const Status created = ensure_demo_company(*file_);
+    ASSERT_TRUE(created.ok()) << created.error().text();
   }
   static void TearDownTestSuite() {
     delete file_;

@@ -21,26 +21,26 @@ class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = folder_.path() / "empty.fdb";
-    ASSERT_EQ(create_company_file(file_, Existing::kRefuse,
-                                  [](SqlWriter&, std::int64_t&) -> std::optional<std::string> {
-                                    return std::nullopt;
-                                  }),
-              std::nullopt);
+    ASSERT_EQ(
+        testing::error_text(create_company_file(
+            file_, Existing::kRefuse, [](SqlWriter&, std::int64_t&) -> Status { return Ok{}; })),
+        "");
     auto opened = open_database(file_);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Database>>(opened))
-        << std::get<std::string>(opened);
-    db_ = std::move(std::get<std::unique_ptr<Database>>(opened));
-    ASSERT_EQ(db_->execute({"CREATE TABLE KINDS (T VARCHAR(20), C CHAR(3), S SMALLINT, I INTEGER, "
-                            "B BIGINT, F BOOLEAN, D DOUBLE PRECISION, N NUMERIC(18,2), "
-                            "Q NUMERIC(18,4), DT DATE, TS TIMESTAMP, TM TIME, "
-                            "M BLOB SUB_TYPE TEXT, X BLOB SUB_TYPE BINARY)"}),
-              std::nullopt);
-    ASSERT_EQ(db_->execute({"INSERT INTO KINDS VALUES ('Straße 龙', 'A', -7, 123456, "
-                            "9000000000, TRUE, 0.5, 1500, -0.05, DATE '2024-01-05', "
-                            "TIMESTAMP '2024-01-05 18:00:00', TIME '06:00:00', 'memo text', "
-                            "x'00FF41')",
-                            "INSERT INTO KINDS (T) VALUES (NULL)"}),
-              std::nullopt);
+    ASSERT_TRUE(opened.ok()) << opened.error().text();
+    db_ = std::move(*opened);
+    ASSERT_EQ(testing::error_text(db_->execute(
+                  {"CREATE TABLE KINDS (T VARCHAR(20), C CHAR(3), S SMALLINT, I INTEGER, "
+                   "B BIGINT, F BOOLEAN, D DOUBLE PRECISION, N NUMERIC(18,2), "
+                   "Q NUMERIC(18,4), DT DATE, TS TIMESTAMP, TM TIME, "
+                   "M BLOB SUB_TYPE TEXT, X BLOB SUB_TYPE BINARY)"})),
+              "");
+    ASSERT_EQ(testing::error_text(
+                  db_->execute({"INSERT INTO KINDS VALUES ('Straße 龙', 'A', -7, 123456, "
+                                "9000000000, TRUE, 0.5, 1500, -0.05, DATE '2024-01-05', "
+                                "TIMESTAMP '2024-01-05 18:00:00', TIME '06:00:00', 'memo text', "
+                                "x'00FF41')",
+                                "INSERT INTO KINDS (T) VALUES (NULL)"})),
+              "");
   }
 
   test_support::ScratchFolder folder_;
@@ -124,11 +124,12 @@ TEST_F(DatabaseTest, SqlErrorsGiveTheEngineText) {
 }
 
 TEST_F(DatabaseTest, SelectRunsInAReadOnlyTransaction) {
-  ASSERT_EQ(db_->execute({"CREATE TABLE LOG_ROWS (A INTEGER)"}), std::nullopt);
+  ASSERT_EQ(testing::error_text(db_->execute({"CREATE TABLE LOG_ROWS (A INTEGER)"})), "");
   // A selectable procedure that writes: allowed by SQL, refused by the transaction.
-  ASSERT_EQ(db_->execute({"CREATE PROCEDURE WRITE_ROW RETURNS (A INTEGER) AS BEGIN "
-                          "INSERT INTO LOG_ROWS VALUES (1); A = 1; SUSPEND; END"}),
-            std::nullopt);
+  ASSERT_EQ(
+      testing::error_text(db_->execute({"CREATE PROCEDURE WRITE_ROW RETURNS (A INTEGER) AS BEGIN "
+                                        "INSERT INTO LOG_ROWS VALUES (1); A = 1; SUSPEND; END"})),
+      "");
   testing::Rows r = testing::query(*db_, "SELECT A FROM WRITE_ROW");
   EXPECT_THAT(r.error, HasSubstr("attempted update during read-only transaction"));
   r = testing::query(*db_,
@@ -148,35 +149,39 @@ TEST_F(DatabaseTest, SelectRunsInAReadOnlyTransaction) {
 }
 
 TEST_F(DatabaseTest, ExecuteRollsBackEveryStatementOnFailure) {
-  const auto error =
+  const Status executed =
       db_->execute({"INSERT INTO KINDS (T) VALUES ('one')", "INSERT INTO KINDS (NOPE) VALUES (1)"});
-  ASSERT_TRUE(error.has_value());
-  EXPECT_THAT(*error, HasSubstr("Column unknown\n-NOPE"));
+  ASSERT_FALSE(executed.ok());
+  EXPECT_THAT(executed.error().text(), HasSubstr("Column unknown\n-NOPE"));
   testing::Rows r = testing::query(*db_, "SELECT COUNT(*) FROM KINDS WHERE T = 'one'");
   EXPECT_EQ(r.rows[0][0], Value{std::int64_t{0}});
 }
 
 TEST_F(DatabaseTest, CursorStaysLiveWhileTheDatabaseChanges) {
   auto opened = db_->select("SELECT T FROM KINDS ORDER BY T NULLS FIRST");
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Cursor>>(opened));
-  auto& cursor = std::get<std::unique_ptr<Cursor>>(opened);
+  ASSERT_TRUE(opened.ok());
+  auto& cursor = *opened;
   std::vector<Value> row;
-  std::string error;
-  ASSERT_TRUE(cursor->next(row, error));
+  // One value for each fetch: a row, or the end; an error fails the test.
+  const auto fetch = [&cursor, &row] {
+    auto fetched = cursor->next(row);
+    EXPECT_TRUE(fetched.ok()) << fetched.error().text();
+    return fetched.ok() && *fetched;
+  };
+  ASSERT_TRUE(fetch());
   // Writing through the same database object while a cursor is open.
-  EXPECT_EQ(db_->execute({"UPDATE KINDS SET S = 2"}), std::nullopt);
-  ASSERT_TRUE(cursor->next(row, error));
-  EXPECT_FALSE(cursor->next(row, error));
-  EXPECT_FALSE(cursor->next(row, error));
-  EXPECT_EQ(error, "");
+  EXPECT_EQ(testing::error_text(db_->execute({"UPDATE KINDS SET S = 2"})), "");
+  ASSERT_TRUE(fetch());
+  EXPECT_FALSE(fetch());
+  EXPECT_FALSE(fetch());
 }
 
 TEST_F(DatabaseTest, TwoDatabaseObjectsShareOneFile) {
   auto second = open_database(file_);
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Database>>(second))
-      << std::get<std::string>(second);
-  Database& other = *std::get<std::unique_ptr<Database>>(second);
-  ASSERT_EQ(other.execute({"INSERT INTO KINDS (T) VALUES ('from the second')"}), std::nullopt);
+  ASSERT_TRUE(second.ok()) << second.error().text();
+  Database& other = **second;
+  ASSERT_EQ(
+      testing::error_text(other.execute({"INSERT INTO KINDS (T) VALUES ('from the second')"})), "");
   testing::Rows r = testing::query(*db_, "SELECT COUNT(*) FROM KINDS WHERE T = 'from the second'");
   EXPECT_EQ(r.rows[0][0], Value{std::int64_t{1}});
 }
@@ -184,8 +189,8 @@ TEST_F(DatabaseTest, TwoDatabaseObjectsShareOneFile) {
 TEST(OpenDatabaseTest, MissingFileIsAnError) {
   test_support::ScratchFolder folder;
   auto opened = open_database(folder.path() / "missing.fdb");
-  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
-  EXPECT_THAT(std::get<std::string>(opened), HasSubstr("No such file or directory"));
+  ASSERT_FALSE(opened.ok());
+  EXPECT_THAT(opened.error().text(), HasSubstr("No such file or directory"));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class DemoCompanyTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new test_support::ScratchFolder();
     file_ = new std::filesystem::path(folder_->path() / "Sim" / "demo.fdb");
-    ASSERT_EQ(ensure_demo_company(*file_), std::nullopt);
+    ASSERT_EQ(testing::error_text(ensure_demo_company(*file_)), "");
   }
   static void TearDownTestSuite() {
     delete file_;
@@ -37,9 +37,8 @@ class DemoCompanyTest : public ::testing::Test {
 
   void SetUp() override {
     auto opened = open_database(*file_);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Database>>(opened))
-        << std::get<std::string>(opened);
-    db_ = std::move(std::get<std::unique_ptr<Database>>(opened));
+    ASSERT_TRUE(opened.ok()) << opened.error().text();
+    db_ = std::move(*opened);
     today_ = "DATE '" + day_text(local_today()) + "'";
   }
 
@@ -374,13 +373,14 @@ TEST_F(DemoCompanyTest, NumberingAndKeysContinueAfterTheDemo) {
 }
 
 TEST_F(DemoCompanyTest, AnExistingCompanyIsLeftAlone) {
-  ASSERT_EQ(db().execute({"UPDATE SY_PROFILE SET REMARK = 'kept'"}), std::nullopt);
+  ASSERT_EQ(testing::error_text(db().execute({"UPDATE SY_PROFILE SET REMARK = 'kept'"})), "");
   const std::int64_t lines = count(db(), "SELECT COUNT(*) FROM GL_TRANS");
-  EXPECT_EQ(ensure_demo_company(*file_), std::nullopt);
+  EXPECT_EQ(testing::error_text(ensure_demo_company(*file_)), "");
   EXPECT_EQ(scalar(db(), "SELECT REMARK FROM SY_PROFILE"), Value{std::string("kept")});
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM GL_TRANS"), lines);
-  ASSERT_EQ(db().execute({"UPDATE SY_PROFILE SET REMARK = 'Demo company of the Tallyra stand-in'"}),
-            std::nullopt);
+  ASSERT_EQ(testing::error_text(db().execute(
+                {"UPDATE SY_PROFILE SET REMARK = 'Demo company of the Tallyra stand-in'"})),
+            "");
 }
 
 TEST(DemoDatabasePathTest, LivesInTheDataFolder) {

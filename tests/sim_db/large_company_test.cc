@@ -23,17 +23,17 @@ using testing::query;
 
 std::unique_ptr<Database> open(const std::filesystem::path& file) {
   auto opened = open_database(file);
-  if (auto* error = std::get_if<std::string>(&opened)) {
-    ADD_FAILURE() << *error;
+  if (!opened) {
+    ADD_FAILURE() << opened.error().text();
     return nullptr;
   }
-  return std::move(std::get<std::unique_ptr<Database>>(opened));
+  return std::move(*opened);
 }
 
 TEST(LargeCompanyTest, HoldsAboutTheLedgerLinesAskedForWithBalancedBooks) {
   test_support::ScratchFolder folder;
   const auto file = folder.path() / "large.fdb";
-  ASSERT_EQ(generate_large_company(file, 20000), std::nullopt);
+  ASSERT_EQ(testing::error_text(generate_large_company(file, 20000)), "");
   auto db = open(file);
   ASSERT_NE(db, nullptr);
   const std::int64_t lines = count(*db, "SELECT COUNT(*) FROM GL_TRANS");
@@ -65,10 +65,10 @@ TEST(LargeCompanyTest, HoldsAboutTheLedgerLinesAskedForWithBalancedBooks) {
 TEST(LargeCompanyTest, NeverReplacesAnExistingFile) {
   test_support::ScratchFolder folder;
   const auto file = folder.path() / "taken.fdb";
-  ASSERT_EQ(ensure_demo_company(file), std::nullopt);
-  const auto error = generate_large_company(file, 100);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_THAT(*error, HasSubstr("already exists"));
+  ASSERT_EQ(testing::error_text(ensure_demo_company(file)), "");
+  const Status generated = generate_large_company(file, 100);
+  ASSERT_FALSE(generated.ok());
+  EXPECT_THAT(generated.error().text(), HasSubstr("already exists"));
   auto db = open(file);
   ASSERT_NE(db, nullptr);
   EXPECT_GE(count(*db, "SELECT COUNT(*) FROM GL_TRANS WHERE FROMDOCTYPE = 'CN'"), 1);
@@ -80,13 +80,15 @@ TEST(SharedFileTest, ChildProcessWrites) {
   if (!file) GTEST_SKIP() << "only run as the child of TwoProcessesShareOneFile";
   auto db = open(platform::path_from_utf8(*file));
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(db->execute({"UPDATE SY_PROFILE SET REMARK = 'written by the child'"}), std::nullopt);
+  ASSERT_EQ(
+      testing::error_text(db->execute({"UPDATE SY_PROFILE SET REMARK = 'written by the child'"})),
+      "");
 }
 
 TEST(SharedFileTest, TwoProcessesShareOneFile) {
   test_support::ScratchFolder folder;
   const auto file = folder.path() / "shared.fdb";
-  ASSERT_EQ(ensure_demo_company(file), std::nullopt);
+  ASSERT_EQ(testing::error_text(ensure_demo_company(file)), "");
   auto db = open(file);  // stays attached while the child works
   ASSERT_NE(db, nullptr);
   const auto self = platform::current_exe_path();

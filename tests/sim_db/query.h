@@ -15,6 +15,11 @@
 
 namespace tallyra::sim::testing {
 
+// "" for success, else the error's text, so that ASSERT_EQ(error_text(...), "") shows the error.
+inline std::string error_text(const Status& status) {
+  return status.ok() ? std::string() : status.error().text();
+}
+
 struct Rows {
   std::vector<Column> columns;
   std::vector<std::vector<Value>> rows;
@@ -24,14 +29,19 @@ struct Rows {
 inline Rows query(Database& db, std::string_view sql) {
   Rows result;
   auto opened = db.select(sql);
-  if (auto* error = std::get_if<std::string>(&opened)) {
-    result.error = *error;
+  if (!opened) {
+    result.error = opened.error().text();
     return result;
   }
-  auto& cursor = std::get<std::unique_ptr<Cursor>>(opened);
+  auto& cursor = *opened;
   result.columns = cursor->columns();
   std::vector<Value> row;
-  while (cursor->next(row, result.error)) result.rows.push_back(row);
+  for (;;) {
+    auto fetched = cursor->next(row);
+    if (!fetched) result.error = fetched.error().text();
+    if (!fetched || !*fetched) break;
+    result.rows.push_back(row);
+  }
   return result;
 }
 

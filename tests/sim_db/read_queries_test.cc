@@ -24,7 +24,7 @@ class ReadQueriesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new test_support::ScratchFolder();
     file_ = new std::filesystem::path(folder_->path() / "demo.fdb");
-    ASSERT_EQ(ensure_demo_company(*file_), std::nullopt);
+    ASSERT_EQ(testing::error_text(ensure_demo_company(*file_)), "");
   }
   static void TearDownTestSuite() {
     delete file_;
@@ -32,8 +32,8 @@ class ReadQueriesTest : public ::testing::Test {
   }
   void SetUp() override {
     auto opened = open_database(*file_);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Database>>(opened));
-    db_ = std::move(std::get<std::unique_ptr<Database>>(opened));
+    ASSERT_TRUE(opened.ok()) << opened.error().text();
+    db_ = std::move(*opened);
   }
 
   // Runs `sql` and checks that it succeeds with at least `min_rows` rows.

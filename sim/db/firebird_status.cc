@@ -1,4 +1,4 @@
-#include "sim/db/status.h"
+#include "sim/db/firebird_status.h"
 
 #include <vector>
 
@@ -6,11 +6,11 @@
 
 namespace tallyra::sim {
 
-Status::Status() : raw_(firebird_master()->getStatus()), wrapper_(raw_) {}
+FirebirdStatus::FirebirdStatus() : raw_(firebird_master()->getStatus()), wrapper_(raw_) {}
 
-Status::~Status() { raw_->dispose(); }
+FirebirdStatus::~FirebirdStatus() { raw_->dispose(); }
 
-std::string Status::text() {
+std::string FirebirdStatus::text() {
   if (!failed()) return "";
   std::vector<char> buffer(8192);
   firebird_master()->getUtilInterface()->formatStatus(

@@ -5,20 +5,24 @@
 
 #include <string>
 
+#include "common/result.h"
+
 namespace tallyra::sim {
 
-class Status {
+class FirebirdStatus {
  public:
-  Status();
-  ~Status();
-  Status(const Status&) = delete;
-  Status& operator=(const Status&) = delete;
+  FirebirdStatus();
+  ~FirebirdStatus();
+  FirebirdStatus(const FirebirdStatus&) = delete;
+  FirebirdStatus& operator=(const FirebirdStatus&) = delete;
 
   // What the client calls take.
   Firebird::CheckStatusWrapper* get() { return &wrapper_; }
   bool failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
   // The engine's own text for the error held (lines joined by "\n-"), or "" when there is none.
   std::string text();
+  // The error held, as the value that failed calls return.
+  ToolError error() { return ToolError::message(text()); }
   // Forgets the error held, so that the status can serve the next call.
   void clear() { wrapper_.init(); }
 
