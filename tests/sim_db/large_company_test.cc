@@ -91,8 +91,8 @@ TEST(SharedFileTest, TwoProcessesShareOneFile) {
   const auto self = platform::current_exe_path();
   ASSERT_TRUE(self.has_value());
   platform::env_set("TALLYRA_SIM_DB_CHILD_FILE", file.string());
-  const auto child =
-      platform::run_command(*self, {"--gtest_filter=SharedFileTest.ChildProcessWrites"});
+  const auto child = platform::run_command(
+      *self, {"--gtest_filter=SharedFileTest.ChildProcessWrites"}, std::chrono::minutes(10));
   platform::env_unset("TALLYRA_SIM_DB_CHILD_FILE");
   ASSERT_TRUE(child.has_value());
   EXPECT_TRUE(child->ok) << child->text;
