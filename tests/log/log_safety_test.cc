@@ -95,14 +95,17 @@ TEST(LogSharingTest, ProcessesRotatingAtOnceKeepTheHistoryWhole) {
   EXPECT_GT(history.size(), 1'000'000u);
   EXPECT_LE(history.size(), 1'000'000u + 20 + 6 + 30 + kPayload);  // at most one line over
 
-  // Every line whole, and each writer's lines in order across the two files.
-  const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} INFO writer (\d+) line (\d+) p+)");
+  // Every line whole, and each writer's lines in order across the two files. The padding is
+  // compared apart: a regular expression over it would recurse past a Windows thread's stack.
+  const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} INFO writer (\d+) line (\d+))");
+  const std::string padding = " " + std::string(kPayload, 'p');
   std::map<std::string, int> last;
   for (const auto& line : lines_of(history + read_file(dir / "server.log"))) {
+    ASSERT_GT(line.size(), padding.size());
+    const std::string head = line.substr(0, line.size() - padding.size());
+    EXPECT_EQ(line.substr(head.size()), padding) << head;
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, shape)) << line.substr(0, 80);
-    EXPECT_EQ(line.size(), 20 + std::string("INFO writer  line ").size() + match[1].length() +
-                               match[2].length() + 1 + kPayload);
+    ASSERT_TRUE(std::regex_match(head, match, shape)) << head;
     const int number = std::stoi(match[2]);
     const auto seen = last.find(match[1]);
     if (seen != last.end()) {

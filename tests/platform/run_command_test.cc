@@ -194,10 +194,12 @@ TEST_F(RunCommandTest, ChildOverItsTimeIsKilled) {
   struct Case {
     const char* mode;
     const char* text;
+    std::chrono::milliseconds limit;  // room for the child to start and write (wine is slow)
   };
-  const Case cases[] = {{"hang", "beforewaiting"}, {"hang-without-outputs", ""}};
+  const Case cases[] = {{"hang", "beforewaiting", std::chrono::seconds(3)},
+                        {"hang-without-outputs", "", std::chrono::milliseconds(500)}};
   for (const Case& c : cases) {
-    auto output = run_child_mode(c.mode, {}, std::chrono::milliseconds(500));
+    auto output = run_child_mode(c.mode, {}, c.limit);
     ASSERT_TRUE(output.has_value()) << c.mode;
     EXPECT_TRUE(output->timed_out) << c.mode;
     EXPECT_FALSE(output->ok) << c.mode;

@@ -74,9 +74,12 @@ bool start(const std::wstring& application, std::wstring& command_line, HANDLE i
 // time can be stopped with all of them (a batch file's interpreter would otherwise leave the
 // program it started running, holding the output pipes open). Invalid when the job could not be
 // made; the child alone is stopped then.
-Handle job_for(HANDLE process) {
-  Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (job.valid() && !AssignProcessToJobObject(job.get(), process)) job.reset();
+HANDLE job_for(HANDLE process) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr && !AssignProcessToJobObject(job, process)) {
+    CloseHandle(job);
+    return nullptr;
+  }
   return job;
 }
 
@@ -136,7 +139,7 @@ std::optional<CommandOutput> run_command(const std::filesystem::path& program,
   if (!started) return std::nullopt;
   Handle process_handle(process.hProcess);
   Handle thread_handle(process.hThread);
-  const Handle job = job_for(process_handle.get());
+  const Handle job(job_for(process_handle.get()));
   try {
     out_reader = std::thread(std::move(read_out));
     err_reader = std::thread(std::move(read_err));
