@@ -104,6 +104,30 @@ std::optional<std::filesystem::path> find_claude() {
   return std::nullopt;
 }
 
+std::chrono::seconds claude_time_limit() {
+  constexpr std::chrono::seconds kDefault(60);
+  const auto value = platform::env_get("TALLYRA_CLAUDE_TIMEOUT");
+  if (!value || value->empty() || value->size() > 5) return kDefault;
+  long seconds = 0;
+  for (char c : *value) {
+    if (c < '0' || c > '9') return kDefault;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds < 1 || seconds > 86'400) return kDefault;
+  return std::chrono::seconds(seconds);
+}
+
+std::optional<platform::CommandOutput> run_claude(const std::filesystem::path& claude,
+                                                  const std::vector<std::string>& args) {
+  return platform::run_command(claude, args, claude_time_limit());
+}
+
+std::string claude_timeout_text() {
+  const auto seconds = claude_time_limit().count();
+  return "Claude Code did not answer within " + std::to_string(seconds) +
+         (seconds == 1 ? " second" : " seconds") + " and was stopped.";
+}
+
 std::filesystem::path installed_exe_path() {
 #ifdef _WIN32
   constexpr std::string_view kProgram = "tallyra-mcp.exe";

@@ -2,11 +2,14 @@
 // two forms of a console step line.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace tallyra::cli {
 
@@ -34,6 +37,19 @@ std::vector<std::string> claude_candidates(std::string_view path_list, PathStyle
 // $HOME/.local/bin/claude; only when that variable holds an absolute folder). Nothing at once when
 // PATH is not set. Searched afresh on every call.
 std::optional<std::filesystem::path> find_claude();
+
+// How long one run of Claude Code's program may take: 60 seconds, or the whole number of seconds
+// (1 to 86400) that TALLYRA_CLAUDE_TIMEOUT gives, which tests use to meet a program that hangs.
+// Any other value of it is ignored.
+std::chrono::seconds claude_time_limit();
+
+// Runs Claude Code's program with `args` (platform::run_command) within `claude_time_limit()`.
+std::optional<platform::CommandOutput> run_claude(const std::filesystem::path& claude,
+                                                  const std::vector<std::string>& args);
+
+// "Claude Code did not answer within {N} seconds and was stopped." ("1 second" for one): the
+// failure line of a run that reached its time limit.
+std::string claude_timeout_text();
 
 // data_dir / "bin" / "tallyra-mcp.exe" ("tallyra-mcp" outside Windows). Composes only.
 std::filesystem::path installed_exe_path();

@@ -12,30 +12,31 @@ namespace {
 constexpr std::string_view kCompanyQuery = "SELECT FIRST 1 COMPANYNAME FROM SY_PROFILE";
 constexpr std::string_view kCompanyField = "COMPANYNAME";
 
-// The open dataset of the company query, or nothing. The query's argument and the database
-// manager are released when this returns, whatever the outcome.
-platform::ComRef open_company_query(platform::ComObject& app) {
-  auto manager = get_object_opt(app, "DBManager");
-  if (!manager.ok() || !*manager) return nullptr;
+// The open dataset of the company query. The query's argument and the database manager are
+// released when this returns, whatever the outcome.
+Result<platform::ComRef> open_company_query(platform::ComObject& app) {
+  auto manager = get_object(app, "DBManager");
+  if (!manager.ok()) return std::move(manager).error();
   std::vector<platform::Variant> args = {platform::Variant::bstr_utf8(kCompanyQuery)};
-  auto dataset = get_object_opt(**manager, "NewDataSet", args);
+  auto dataset = get_object(**manager, "NewDataSet", args);
   args.clear();
   manager->reset();
-  if (!dataset.ok()) return nullptr;
-  return std::move(*dataset);
+  return dataset;
 }
 
 }  // namespace
 
-std::string read_company_name(platform::ComObject& app) {
-  platform::ComRef dataset = open_company_query(app);
-  if (!dataset) return "";
-  if (!invoke(*dataset, "First", platform::kDispatchMethodOrGet).ok()) return "";
-  auto field = get_object_opt(*dataset, "FindField", {platform::Variant::bstr_utf8(kCompanyField)});
-  if (!field.ok() || !*field) return "";
+Result<std::string> read_company_name(platform::ComObject& app) {
+  auto dataset = open_company_query(app);
+  if (!dataset.ok()) return std::move(dataset).error();
+  if (auto first = invoke(**dataset, "First", platform::kDispatchMethodOrGet); !first.ok()) {
+    return std::move(first).error();
+  }
+  auto field = get_object(**dataset, "FindField", {platform::Variant::bstr_utf8(kCompanyField)});
+  if (!field.ok()) return std::move(field).error();
   auto value = invoke(**field, "Value", platform::kDispatchMethodOrGet);
   field->reset();
-  if (!value.ok()) return "";
+  if (!value.ok()) return std::move(value).error();
   return std::string(text::trim(variant_to_text(std::move(*value))));
 }
 

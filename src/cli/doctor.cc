@@ -6,6 +6,7 @@
 #include "cli/company_name.h"
 #include "cli/console_text.h"
 #include "cli/registration.h"
+#include "log/log.h"
 #include "platform/com.h"
 #include "platform/console.h"
 #include "platform/process.h"
@@ -18,6 +19,18 @@ namespace {
 std::string could_not_talk(const ToolError& error) {
   return "Could not talk to Tallyra (" + terminal_safe(error.text(), LineBreaks::kReplace) +
          "). Try opening Tallyra once.";
+}
+
+constexpr std::string_view kNoCompanyName =
+    "Tallyra is logged in, but the company has no name. Open the company in Tallyra and check "
+    "its profile.";
+
+std::string company_unreadable(const ToolError& error) {
+  const std::string reason = error.text().empty()
+                                 ? "error " + hex_code(error.hresult())
+                                 : terminal_safe(error.text(), LineBreaks::kReplace);
+  return "Tallyra is logged in, but the company could not be read (" + reason +
+         "). Open the company in Tallyra and try again.";
 }
 
 // The application's three checks: installed, answering, logged in (with the company's name).
@@ -44,8 +57,19 @@ bool check_application() {
         "Tallyra is not logged in. Open Tallyra and log in to your company before using Claude."));
     return false;
   }
-  const std::string name = terminal_safe(read_company_name(**app), LineBreaks::kReplace);
-  platform::write_stdout(ok_line("Tallyra is open and logged in to: " + name));
+  // A company that cannot be read, or has no name, is not a working setup: the server's tools
+  // would fail on it just the same.
+  const auto name = read_company_name(**app);
+  if (!name.ok()) {
+    platform::write_stdout(fail_line(company_unreadable(name.error())));
+    return false;
+  }
+  if (name->empty()) {
+    platform::write_stdout(fail_line(kNoCompanyName));
+    return false;
+  }
+  platform::write_stdout(
+      ok_line("Tallyra is open and logged in to: " + terminal_safe(*name, LineBreaks::kReplace)));
   return true;
 }
 
@@ -63,8 +87,11 @@ bool run_doctor() {
                                      std::string(kClaudeDownloadPage)));
     return false;
   }
-  const auto lookup = platform::run_command(*claude, lookup_args());
-  if (lookup && lookup->ok) {
+  const auto lookup = run_claude(*claude, lookup_args());
+  if (lookup && lookup->timed_out) {
+    platform::write_stdout(fail_line(claude_timeout_text()));
+    verdict = false;
+  } else if (lookup && lookup->ok) {
     platform::write_stdout(ok_line("Claude Code is installed and the connector is registered."));
   } else {
     platform::write_stdout(fail_line(

@@ -9,12 +9,45 @@
 #include "cli/registration.h"
 #include "log/log.h"
 #include "platform/console.h"
+#include "platform/env.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "text/unicode.h"
 
 namespace tallyra::cli {
 namespace {
+
+// The variable that sets the data folder's base here: LOCALAPPDATA where it is read first (always
+// on Windows; elsewhere when it is set), else HOME.
+std::string_view base_variable() {
+#ifdef _WIN32
+  return "LOCALAPPDATA";
+#else
+  return platform::env_get("LOCALAPPDATA") ? "LOCALAPPDATA" : "HOME";
+#endif
+}
+
+// The data folder must be a full path of the user's own, or nothing is put in place: a relative
+// program path in Claude Code's settings would run whatever lies at that path in the folder Claude
+// Code happens to work in, and a folder that others can change could have the copy replaced.
+// False (after its failure line) when it is not.
+bool data_folder_step() {
+  const std::filesystem::path dir = data_dir();
+  const std::string variable(base_variable());
+  if (!dir.is_absolute()) {
+    platform::write_stdout(fail_line("The connector's folder would be the relative path " +
+                                     platform::display_path(dir) + ". Set " + variable +
+                                     " to a full path, then run setup again."));
+    return false;
+  }
+  if (!ready_data_dir()) {
+    platform::write_stdout(fail_line("The folder " + platform::display_path(dir) +
+                                     " could not be made, or it is not yours alone. Set " +
+                                     variable + " to a folder of your own, then run setup again."));
+    return false;
+  }
+  return true;
+}
 
 // The copy step; false (after its failure line) when the program could not be put in place.
 bool copy_step(const std::filesystem::path& destination) {
@@ -39,12 +72,20 @@ bool copy_step(const std::filesystem::path& destination) {
 // Claude Code could not add it.
 bool register_step(const std::filesystem::path& claude, Access access,
                    const std::filesystem::path& program) {
-  // Clears an earlier registration; a missing one is no error, so the outcome is not looked at.
-  platform::run_command(claude, removal_args());
-  const auto added =
-      platform::run_command(claude, registration_args(access, platform::display_path(program)));
+  // Clears an earlier registration; a missing one is no error, so the outcome is not looked at,
+  // unless Claude Code hung: the registration would most likely hang as well.
+  const auto removed = run_claude(claude, removal_args());
+  if (removed && removed->timed_out) {
+    platform::write_stdout(fail_line(claude_timeout_text()));
+    return false;
+  }
+  const auto added = run_claude(claude, registration_args(access, platform::display_path(program)));
   if (!added) {
     platform::write_stdout(fail_line("Could not run Claude Code."));
+    return false;
+  }
+  if (added->timed_out) {
+    platform::write_stdout(fail_line(claude_timeout_text()));
     return false;
   }
   if (!added->ok) {
@@ -63,6 +104,7 @@ bool run_install(bool allow_write, bool allow_delete) {
   const Access access = access_from_flags(allow_write, allow_delete);
   platform::write_stdout("\nTallyra Connector for Claude Code - setup\n\n");
 
+  if (!data_folder_step()) return false;
   const std::filesystem::path destination = installed_exe_path();
   if (!copy_step(destination)) return false;
 

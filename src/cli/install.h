@@ -5,9 +5,11 @@
 
 namespace tallyra::cli {
 
-// Deleting takes effect only together with writing. True when the copy and the registration
-// succeeded and doctor's verdict was true; false at the first failure (after a line that says
-// why). Runs on the calling thread.
+// Deleting takes effect only together with writing. Nothing is copied or registered when the data
+// folder would be a relative path or is not the user's alone (see `ready_data_dir`). Every run of
+// Claude Code has a time limit (`claude_time_limit`); reaching it fails the command. True when the
+// copy and the registration succeeded and doctor's verdict was true; false at the first failure
+// (after a line that says why). Runs on the calling thread.
 bool run_install(bool allow_write, bool allow_delete);
 
 }  // namespace tallyra::cli

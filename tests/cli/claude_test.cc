@@ -162,6 +162,43 @@ TEST_F(FindClaudeTest, ALinkToAProgramCountsAndALinkToAFolderDoesNot) {
 }
 #endif
 
+TEST(ClaudeTimeLimitTest, SixtySecondsUnlessTestsSetAWholeNumber) {
+  ScopedEnv limit("TALLYRA_CLAUDE_TIMEOUT");
+  struct Case {
+    std::optional<std::string> value;
+    long seconds;
+    std::string text;
+  };
+  const std::string stopped = " and was stopped.";
+  const Case cases[] = {
+      {std::nullopt, 60, "Claude Code did not answer within 60 seconds" + stopped},
+      {"1", 1, "Claude Code did not answer within 1 second" + stopped},
+      {"2", 2, "Claude Code did not answer within 2 seconds" + stopped},
+      {"86400", 86400, "Claude Code did not answer within 86400 seconds" + stopped},
+      {"007", 7, "Claude Code did not answer within 7 seconds" + stopped},
+      // Anything else is ignored: the default holds.
+      {"", 60, ""},
+      {"0", 60, ""},
+      {"86401", 60, ""},
+      {"999999", 60, ""},
+      {"-5", 60, ""},
+      {"1.5", 60, ""},
+      {" 5", 60, ""},
+      {"5s", 60, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.value) {
+      limit.set(*c.value);
+    } else {
+      limit.unset();
+    }
+    EXPECT_EQ(claude_time_limit().count(), c.seconds) << c.value.value_or("(unset)");
+    if (!c.text.empty()) {
+      EXPECT_EQ(claude_timeout_text(), c.text);
+    }
+  }
+}
+
 TEST(InstalledExePathTest, BinFolderOfTheDataFolder) {
   test_support::ScratchDataFolder scratch;
 #ifdef _WIN32

@@ -37,7 +37,7 @@ struct FakeProfile {
 
 TEST(CompanyNameTest, ReadsTheFirstProfileRowTrimmed) {
   FakeProfile profile(fake::text(" \tSinar Harapan Trading Sdn. Bhd.\xC2\xA0 "));
-  EXPECT_EQ(read_company_name(*profile.app), "Sinar Harapan Trading Sdn. Bhd.");
+  EXPECT_EQ(read_company_name(*profile.app).value(), "Sinar Harapan Trading Sdn. Bhd.");
   EXPECT_EQ(profile.sql, "SELECT FIRST 1 COMPANYNAME FROM SY_PROFILE");
   ASSERT_TRUE(profile.dataset);
   EXPECT_EQ(profile.dataset->count("First"), 1);
@@ -51,42 +51,77 @@ TEST(CompanyNameTest, AValueThatIsNotTextGivesNoName) {
                             Variant::boolean(true)};
   for (const Variant& value : values) {
     FakeProfile profile(value);
-    EXPECT_EQ(read_company_name(*profile.app), "") << value.vt;
+    const auto name = read_company_name(*profile.app);
+    ASSERT_TRUE(name.ok()) << value.vt;
+    EXPECT_EQ(*name, "") << value.vt;
   }
 }
 
-TEST(CompanyNameTest, EveryFailureGivesNoName) {
+// Every failure is reported with its error, so that doctor can say why the company is unreadable.
+TEST(CompanyNameTest, EveryFailureGivesItsError) {
+  // An exception that the application raises, with its own text and code.
+  fake::Failure failure;
+  failure.hr = platform::kDispEException;
+  failure.excep.description = u"Table SY_PROFILE cannot be read";
+  failure.excep.scode = static_cast<std::int32_t>(0x80004005u);
+  const ComError expected{"Table SY_PROFILE cannot be read", 0x80004005};
+  using Failure = fake::Failure;
   struct Case {
     std::string what;
-    std::function<void(FakeProfile&)> arrange;
+    std::function<void(FakeProfile&, const Failure&)> arrange;
+    std::string text;
+    std::uint32_t code;
   };
   const Case cases[] = {
-      {"DBManager fails", [](FakeProfile& p) { p.app->fail("DBManager", {}); }},
-      {"no DBManager", [](FakeProfile& p) { p.app->answer("DBManager", Variant::null()); }},
-      {"NewDataSet fails", [](FakeProfile& p) { p.manager->fail("NewDataSet", {}); }},
+      {"DBManager fails", [](FakeProfile& p, const Failure& e) { p.app->fail("DBManager", e); },
+       expected.message, expected.hresult},
+      {"no DBManager",
+       [](FakeProfile& p, const Failure&) { p.app->answer("DBManager", Variant::null()); },
+       "DBManager returned nothing", 0},
+      {"NewDataSet fails",
+       [](FakeProfile& p, const Failure& e) { p.manager->fail("NewDataSet", e); }, expected.message,
+       expected.hresult},
       {"no dataset",
-       [](FakeProfile& p) { p.manager->answer("NewDataSet", Variant::dispatch(nullptr)); }},
-      {"not an object", [](FakeProfile& p) { p.manager->answer("NewDataSet", fake::text("x")); }},
+       [](FakeProfile& p, const Failure&) {
+         p.manager->answer("NewDataSet", Variant::dispatch(nullptr));
+       },
+       "NewDataSet returned nothing", 0},
+      {"not an object",
+       [](FakeProfile& p, const Failure&) { p.manager->answer("NewDataSet", fake::text("x")); },
+       "NewDataSet did not return an object", 0},
       {"First fails",
-       [](FakeProfile& p) { p.on_dataset = [](FakeDataSet& d) { d.fail("First", {}); }; }},
+       [](FakeProfile& p, const Failure& e) {
+         p.on_dataset = [e](FakeDataSet& d) { d.fail("First", e); };
+       },
+       expected.message, expected.hresult},
       {"FindField fails",
-       [](FakeProfile& p) { p.on_dataset = [](FakeDataSet& d) { d.fail("FindField", {}); }; }},
-      {"no such field", [](FakeProfile& p) { p.table.columns[0].name = "OTHER"; }},
+       [](FakeProfile& p, const Failure& e) {
+         p.on_dataset = [e](FakeDataSet& d) { d.fail("FindField", e); };
+       },
+       expected.message, expected.hresult},
+      {"no such field", [](FakeProfile& p, const Failure&) { p.table.columns[0].name = "OTHER"; },
+       "FindField returned nothing", 0},
       {"Value fails",
-       [](FakeProfile& p) { p.on_dataset = [](FakeDataSet& d) { d.field(0).fail("Value", {}); }; }},
+       [](FakeProfile& p, const Failure& e) {
+         p.on_dataset = [e](FakeDataSet& d) { d.field(0).fail("Value", e); };
+       },
+       expected.message, expected.hresult},
   };
   for (const Case& c : cases) {
     FakeProfile profile(fake::text("Acme"));
-    c.arrange(profile);
-    EXPECT_EQ(read_company_name(*profile.app), "") << c.what;
+    c.arrange(profile, failure);
+    const auto name = read_company_name(*profile.app);
+    ASSERT_FALSE(name.ok()) << c.what;
+    EXPECT_EQ(name.error().text(), c.text) << c.what;
+    EXPECT_EQ(name.error().hresult(), c.code) << c.what;
   }
   FakeProfile working(fake::text("Acme"));
-  EXPECT_EQ(read_company_name(*working.app), "Acme");
+  EXPECT_EQ(read_company_name(*working.app).value(), "Acme");
 }
 
 TEST(CompanyNameTest, TheObjectsAreReleased) {
   FakeProfile profile(fake::text("Acme"));
-  ASSERT_EQ(read_company_name(*profile.app), "Acme");
+  ASSERT_EQ(read_company_name(*profile.app).value(), "Acme");
   // Only the test's own references remain.
   EXPECT_EQ(profile.manager.use_count(), 2);  // the test's and the app's fixed answer
   EXPECT_EQ(profile.dataset.use_count(), 1);

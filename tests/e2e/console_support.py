@@ -22,13 +22,17 @@ QUIET_CLAUDE_ENV = {
     "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1",
 }
 
-# The fake records one JSON line per call beside itself and answers by the rule for its second
-# argument ("add", "remove", "get"), read from rules.json beside itself.
+# The fake records one JSON line per call (and its process id) beside itself and answers by the
+# rule for its second argument ("add", "remove", "get"), read from rules.json beside itself. A rule
+# with "hang" writes its output and then sleeps that many seconds, standing in for a Claude Code
+# that never answers.
 FAKE_CLAUDE = """#!{python}
-import json, os, sys
+import json, os, sys, time
 here = os.path.dirname(os.path.realpath(__file__))
 with open(os.path.join(here, "calls.jsonl"), "a", encoding="utf-8") as log:
     log.write(json.dumps(sys.argv[1:]) + "\\n")
+with open(os.path.join(here, "pids"), "a", encoding="utf-8") as log:
+    log.write("%d\\n" % os.getpid())
 try:
     with open(os.path.join(here, "rules.json"), encoding="utf-8") as f:
         rules = json.load(f)
@@ -38,6 +42,8 @@ rule = rules.get(sys.argv[2] if len(sys.argv) > 2 else "", {{}})
 sys.stdout.write(rule.get("stdout", ""))
 sys.stdout.flush()
 sys.stderr.write(rule.get("stderr", ""))
+sys.stderr.flush()
+time.sleep(rule.get("hang", 0))
 sys.exit(rule.get("exit", 0))
 """
 
@@ -94,19 +100,22 @@ class Machine:
         except FileNotFoundError:
             return []
 
-    def env(self, **extra):
+    def env(self, unset=(), **extra):
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("TALLYRA_SIM_", "TALLYR_", "CLAUDE"))
+               if not k.startswith(("TALLYRA_SIM_", "TALLYR_", "TALLYRA_CLAUDE", "CLAUDE"))
                and k not in ("PATH", "HOME", "LOCALAPPDATA", "XDG_DATA_HOME")}
         env.update(PATH=":".join(self.path), HOME=self.home, LOCALAPPDATA=self.local_app_data)
         env.update(QUIET_CLAUDE_ENV)
         env.update(self.env_extra)
         env.update(extra)
+        for name in unset:
+            env.pop(name, None)
         return env
 
-    def run(self, args, program=BIN, cwd=None, **extra):
-        """Runs the program to its end; gives (exit code, stdout text, stderr bytes)."""
-        code, out, err = run_bounded([program, *args], self.env(**extra), cwd or self.work)
+    def run(self, args, program=BIN, cwd=None, unset=(), **extra):
+        """Runs the program to its end; gives (exit code, stdout text, stderr bytes). `unset`
+        names variables to leave out of its environment."""
+        code, out, err = run_bounded([program, *args], self.env(unset, **extra), cwd or self.work)
         return code, out.decode("utf-8"), err
 
     # The fake Claude Code.
@@ -129,6 +138,14 @@ class Machine:
         try:
             with open(os.path.join(folder or self.bin, "calls.jsonl"), encoding="utf-8") as f:
                 return [json.loads(line) for line in f]
+        except FileNotFoundError:
+            return []
+
+    def pids(self, folder=None):
+        """The process ids of the fake's runs."""
+        try:
+            with open(os.path.join(folder or self.bin, "pids"), encoding="utf-8") as f:
+                return [int(line) for line in f]
         except FileNotFoundError:
             return []
 

@@ -86,6 +86,19 @@ class Bridge(unittest.TestCase):
         self.assertEqual(len(errors), 1, server.log_lines())
         self.assertRegex(errors[0], r" ERROR Tallyra error 0x[0-9a-f]+: \S")
 
+    def test_an_error_quoting_the_callers_text_stays_one_log_line(self):
+        server = self.start()
+        forged = "INFO forged"  # an identifier holds at most 31 bytes
+        sql = 'SELECT "x\r\n%s\x1b[2J" FROM AR_CUSTOMER' % forged
+        is_error, text = tool_text(server.call_tool("run_query", {"sql": sql}))
+        self.assertTrue(is_error, text)
+        self.assertEqual(server.close(), 0)
+        lines = server.log_lines()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[1], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ERROR Tallyra error 0x")
+        self.assertIn("x\\r\\n%s\\x1b[2J" % forged, lines[1])
+        self.assertNotIn("\x1b", lines[1])
+
     def test_not_installed(self):
         server = self.start(TALLYRA_SIM_NOT_INSTALLED="1")
         self.assertEqual(tool_text(server.call_tool("company_info")), (True, NOT_INSTALLED))

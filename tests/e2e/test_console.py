@@ -160,6 +160,116 @@ class Install(ConsoleTest):
         self.assertEqual(machine.log_messages(), [])
 
 
+class UnsafePlaces(ConsoleTest):
+    """Environments in which the data folder would be relative, or in the shared temporary
+    folder where another user could have prepared it: install puts nothing in place there and
+    registers nothing, and the log writes nothing there."""
+
+    def test_a_relative_data_folder_is_never_registered(self):
+        cases = [
+            ({"LOCALAPPDATA": ""}, (), "TallyraMCP", "LOCALAPPDATA"),
+            ({"LOCALAPPDATA": "local"}, (), "local/TallyraMCP", "LOCALAPPDATA"),
+            ({"HOME": "home"}, ("LOCALAPPDATA",), "home/.local/share/TallyraMCP", "HOME"),
+        ]
+        for env, unset, shown, variable in cases:
+            with self.subTest(env=env):
+                machine = self.machine()
+                machine.fake_claude()
+                code, out, err = machine.run(["install", "--allow-write"], unset=unset, **env)
+                self.assertEqual((code, err), (1, b""))
+                self.assertEqual(out, HEADER + "  [!!] The connector's folder would be the "
+                                 "relative path %s. Set %s to a full path, then run setup "
+                                 "again.\n" % (shown, variable))
+                self.assertEqual(machine.calls(), [])
+                self.assertEqual(os.listdir(machine.work), [])
+
+    def shared_temp(self, machine):
+        """HOME, XDG_DATA_HOME and LOCALAPPDATA unset: the data folder falls back to TMPDIR."""
+        tmp = os.path.join(machine.work, "..", "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        os.chmod(tmp, 0o1777)
+        return os.path.realpath(tmp), {"TMPDIR": os.path.realpath(tmp)}
+
+    def test_the_shared_temporary_folder_is_made_owner_only(self):
+        machine = self.machine()
+        machine.fake_claude()
+        tmp, env = self.shared_temp(machine)
+        code, out, _ = machine.run(["install"], unset=("HOME", "LOCALAPPDATA"), **env)
+        installed = os.path.join(tmp, "TallyraMCP", "bin", "tallyra-mcp")
+        self.assertTrue(out.startswith(HEADER + "  [OK] Installed to %s\n" % installed), out)
+        self.assertEqual(os.stat(os.path.join(tmp, "TallyraMCP")).st_mode & 0o7777, 0o700)
+        self.assertEqual(machine.calls()[1][-1], installed)
+
+    @unittest.skipUnless(os.geteuid() == 0, "preparing a folder as another user needs root")
+    def test_a_folder_another_user_prepared_is_refused(self):
+        machine = self.machine()
+        machine.fake_claude()
+        tmp, env = self.shared_temp(machine)
+        planted = os.path.join(tmp, "TallyraMCP")
+        victim = os.path.join(machine.work, "..", "victim")
+        with open(victim, "w") as f:
+            f.write("precious\n")
+        os.makedirs(planted)
+        os.symlink(victim, os.path.join(planted, "server.log"))
+        os.chown(planted, 65534, 65534)
+
+        code, out, _ = machine.run(["install"], unset=("HOME", "LOCALAPPDATA"), **env)
+        self.assertEqual((code, out), (1, HEADER + "  [!!] The folder %s could not be made, or "
+                                       "it is not yours alone. Set HOME to a folder of your own, "
+                                       "then run setup again.\n" % planted))
+        self.assertEqual(machine.calls(), [])
+        self.assertEqual(os.listdir(planted), ["server.log"])
+
+        # Serving (here until its input ends) writes its log lines nowhere rather than through the
+        # planted link.
+        machine.run([], unset=("HOME", "LOCALAPPDATA"), **env)
+        with open(victim) as f:
+            self.assertEqual(f.read(), "precious\n")
+        self.assertEqual(os.listdir(planted), ["server.log"])
+
+
+class HangingClaudeCode(ConsoleTest):
+    """A Claude Code that never answers is stopped at the time limit (1 second here; 60 by
+    default), and the command says so."""
+
+    TIMEOUT = "  [!!] Claude Code did not answer within 1 second and was stopped.\n"
+
+    def run_with_limit(self, machine, args):
+        code, out, err = machine.run(args, TALLYRA_CLAUDE_TIMEOUT="1")
+        self.assertEqual(err, b"")
+        for pid in machine.pids():
+            with self.assertRaises(ProcessLookupError, msg="the fake is still running"):
+                os.kill(pid, 0)
+        return code, out
+
+    def test_install(self):
+        cases = [("remove", [REMOVAL]), ("add", None)]
+        for step, calls in cases:
+            with self.subTest(step=step):
+                machine = self.machine()
+                machine.fake_claude(rules={step: {"hang": 60, "stdout": "working\n"}})
+                code, out = self.run_with_limit(machine, ["install"])
+                self.assertEqual((code, out), (1, HEADER + "  [OK] Installed to %s\n"
+                                               % machine.installed + self.TIMEOUT))
+                self.assertEqual(machine.calls(), calls or [REMOVAL, registration(machine)])
+                self.assertEqual(machine.log_messages(), [])
+
+    def test_doctor(self):
+        machine = self.machine()
+        machine.fake_claude(rules={"get": {"hang": 60}})
+        code, out = self.run_with_limit(machine, ["doctor"])
+        self.assertEqual((code, out), (1, "Checking your setup:\n" + INSTALLED + LOGGED_IN
+                                       + self.TIMEOUT))
+
+    def test_uninstall(self):
+        machine = self.machine()
+        machine.fake_claude(rules={"remove": {"hang": 60}})
+        code, out = self.run_with_limit(machine, ["uninstall"])
+        self.assertEqual((code, out), (0, "\nTallyra Connector - remove\n\n" + self.TIMEOUT
+                                       + "  You can delete the folder %s to remove the files.\n\n"
+                                       % os.path.dirname(machine.installed)))
+
+
 class FindingClaudeCode(ConsoleTest):
     def test_programs_in_the_current_folder_are_never_run(self):
         machine = self.machine()
@@ -237,13 +347,27 @@ class Doctor(ConsoleTest):
                 self.assertEqual((code, out), (1, "Checking your setup:\n" + lines + REGISTERED))
                 self.assertEqual(calls, [LOOKUP])
 
-    def test_a_failed_company_query_only_leaves_the_name_empty(self):
+    def test_a_company_that_cannot_be_read_fails_the_check(self):
+        unreadable = ("  [!!] Tallyra is logged in, but the company could not be read (%s). "
+                      "Open the company in Tallyra and try again.\n")
         for member in ["DBManager", "NewDataSet", "FindField"]:
             with self.subTest(member=member):
                 code, out, _ = self.doctor(TALLYRA_SIM_FAIL=member + "=0x80004005:always")
-                self.assertEqual((code, out), (0, "Checking your setup:\n" + INSTALLED
-                                               + "  [OK] Tallyra is open and logged in to: \n"
-                                               + REGISTERED))
+                self.assertEqual((code, out), (1, "Checking your setup:\n" + INSTALLED
+                                               + unreadable % "Unspecified error" + REGISTERED))
+
+    def test_a_data_folder_that_is_a_file_fails_the_company_check(self):
+        machine = self.machine()
+        machine.fake_claude()
+        with open(machine.data_dir, "w") as f:
+            f.write("a file where the folder belongs")
+        code, out, err = machine.run(["doctor"])
+        self.assertEqual((code, err), (1, b""))
+        lines = out.splitlines(True)
+        self.assertEqual(lines[:2], ["Checking your setup:\n", INSTALLED])
+        self.assertTrue(lines[2].startswith("  [!!] Tallyra is logged in, but the company could "
+                                            "not be read ("), out)
+        self.assertEqual(lines[3:], [REGISTERED])
 
     def test_claude_code_checks(self):
         code, out, calls = self.doctor(rules={"get": {"exit": 1, "stderr": "No MCP server"}})

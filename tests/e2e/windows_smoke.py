@@ -94,6 +94,16 @@ check((out.returncode, out.stdout) == (1, b"Checking your setup:\n" + NOT_INSTAL
       b"https://claude.com/product/claude-code\n"), "doctor without Tallyra or Claude Code: %r"
       % out.stdout)
 
+# A relative LOCALAPPDATA (set from inside, where wine keeps its own value otherwise): install
+# says so and puts nothing in place.
+out = subprocess.run(["wine", "cmd", "/c", "set LOCALAPPDATA=rel&& Z:%s install"
+                      % EXE.replace("/", "\\")], capture_output=True, timeout=300,
+                     env=dict(os.environ, WINEDEBUG="-all"), cwd=tempfile.gettempdir())
+check((out.returncode, out.stdout) == (1, b"\nTallyra Connector for Claude Code - setup\n\n"
+      b"  [!!] The connector's folder would be the relative path rel\\TallyraMCP. Set "
+      b"LOCALAPPDATA to a full path, then run setup again.\n"),
+      "install refuses a relative data folder: %r" % out.stdout)
+
 scratch = tempfile.mkdtemp(prefix="tallyra-smoke-")
 try:
     folder = os.path.join(scratch, "Claude Code=x")
@@ -162,6 +172,15 @@ try:
           and b"\\AppData\\Local\\TallyraMCP\\bin to remove the files.\n\n" in out.stdout,
           "uninstall: %r" % out.stdout)
     check(calls() == [["mcp", "remove", "tallyra", "--scope", "user"]], "uninstall's removal")
+
+    # A Claude Code that never answers: its interpreter is stopped at the time limit (2 seconds
+    # here) and doctor says so.
+    with open(os.path.join(folder, "claude.cmd"), "w", newline="") as f:
+        f.write("@echo off\r\n:again\r\ngoto again\r\n")
+    out = wine(["doctor"], WINEPATH=winepath, TALLYRA_CLAUDE_TIMEOUT="2")
+    check(out.returncode == 1 and out.stdout.endswith(
+        b"  [!!] Claude Code did not answer within 2 seconds and was stopped.\n"),
+        "doctor stops a Claude Code that hangs: %r" % out.stdout)
 finally:
     shutil.rmtree(scratch, ignore_errors=True)
 

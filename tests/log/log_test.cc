@@ -63,15 +63,17 @@ TEST_F(LogTest, LinesAppendWithTheirLevelWord) {
   EXPECT_TRUE(std::regex_match(lines[1], std::regex(std::string(kStamp) + " ERROR two")));
 }
 
-TEST_F(LogTest, MessageIsWrittenUnchanged) {
-  const std::string message = "first\nsecond \"q\"\tcaf\xC3\xA9 \\x";
+// A message that holds line breaks (an error text quoting hostile SQL) stays one line.
+TEST_F(LogTest, MessageIsEscapedToOneLine) {
+  const std::string message =
+      "first\r\n2026-01-01 00:00:00 INFO forged \"q\"\tcaf\xC3\xA9 \\x \x1b[2J";
   write_log(LogLevel::kError, message);
   const std::string text = read_file(log());
   ASSERT_GT(text.size(), 20u);
-  EXPECT_EQ(text.substr(20), "ERROR " + message + "\n");
-  const auto lines = lines_of(text);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "second \"q\"\tcaf\xC3\xA9 \\x");  // no time stamp on the continuation
+  EXPECT_EQ(text.substr(20),
+            "ERROR first\\r\\n2026-01-01 00:00:00 INFO forged \"q\"\\tcaf\xC3\xA9 \\x "
+            "\\x1b[2J\n");
+  EXPECT_EQ(lines_of(text).size(), 1u);
 }
 
 TEST_F(LogTest, FileOfExactlyTheLimitIsNotRotated) {

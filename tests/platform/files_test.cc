@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/process.h"
 #include "support/file_text.h"
 #include "support/scratch_folder.h"
 
@@ -72,6 +73,25 @@ TEST(FilesTest, AppendWhileAnotherHandleReadsTheFile) {
   reader.close();
   EXPECT_EQ(read_file(file), "one\ntwo\n");
 }
+
+#ifndef _WIN32
+// A link or a FIFO planted at the log's name must neither redirect nor stall the writes.
+TEST(FilesTest, AppendRefusesLinksAndFifos) {
+  ScratchFolder folder;
+  write_file(folder.path() / "target", "kept\n");
+  std::filesystem::create_symlink(folder.path() / "target", folder.path() / "link");
+  std::filesystem::create_symlink(folder.path() / "new", folder.path() / "dangling");
+  EXPECT_FALSE(append_shared(folder.path() / "link", "x\n"));
+  EXPECT_FALSE(append_shared(folder.path() / "dangling", "x\n"));
+  EXPECT_EQ(read_file(folder.path() / "target"), "kept\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "new"));
+
+  const auto made =
+      run_command("/usr/bin/mkfifo", {(folder.path() / "fifo").string()}, std::chrono::seconds(30));
+  ASSERT_TRUE(made && made->ok);
+  EXPECT_FALSE(append_shared(folder.path() / "fifo", "x\n"));
+}
+#endif
 
 TEST(FilesTest, AppendFailsInAMissingFolder) {
   ScratchFolder folder;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -24,6 +25,8 @@ using test_support::ScratchFolder;
 using test_support::write_file;
 
 constexpr char kChildModeVariable[] = "TALLYRA_PLATFORM_TEST_CHILD";
+// Far more than any of these children needs; only the time-limit tests set a short one.
+constexpr std::chrono::seconds kLimit(120);
 
 // The arguments this process was started with, after the program name.
 std::vector<std::string> own_args() {
@@ -82,6 +85,19 @@ int run_child(const std::string& mode) {
     write_stderr("\xC3");
     return 0;
   }
+  if (mode == "hang") {
+    write_stdout("before");
+    write_stderr("waiting");
+    std::this_thread::sleep_for(std::chrono::seconds(120));
+    return 0;
+  }
+  if (mode == "hang-without-outputs") {
+    // Ends both streams, so that only the wait for the child's end can notice the hang.
+    std::fclose(stdout);
+    std::fclose(stderr);
+    std::this_thread::sleep_for(std::chrono::seconds(120));
+    return 0;
+  }
   if (mode == "read-stdin") {
     char buffer[16];
     write_stdout(read_stdin(buffer, sizeof buffer) == 0 ? "end" : "data");
@@ -101,12 +117,13 @@ class RunCommandTest : public testing::Test {
   void TearDown() override { env_unset(kChildModeVariable); }
 
   std::optional<CommandOutput> run_child_mode(const std::string& mode,
-                                              const std::vector<std::string>& args = {}) {
+                                              const std::vector<std::string>& args = {},
+                                              std::chrono::milliseconds limit = kLimit) {
     env_set(kChildModeVariable, mode);
     auto self = current_exe_path();
     EXPECT_TRUE(self.has_value());
     if (!self) return std::nullopt;
-    return run_command(*self, args);
+    return run_command(*self, args, limit);
   }
 };
 
@@ -176,10 +193,35 @@ TEST_F(RunCommandTest, StandardInputIsAtItsEnd) {
   EXPECT_EQ(output->text, "end");
 }
 
+// A child that neither ends nor writes is killed at the limit; what it wrote before is kept.
+TEST_F(RunCommandTest, ChildOverItsTimeIsKilled) {
+  struct Case {
+    const char* mode;
+    const char* text;
+    std::chrono::milliseconds limit;  // room for the child to start and write (wine is slow)
+  };
+  const Case cases[] = {{"hang", "beforewaiting", std::chrono::seconds(3)},
+                        {"hang-without-outputs", "", std::chrono::milliseconds(500)}};
+  for (const Case& c : cases) {
+    auto output = run_child_mode(c.mode, {}, c.limit);
+    ASSERT_TRUE(output.has_value()) << c.mode;
+    EXPECT_TRUE(output->timed_out) << c.mode;
+    EXPECT_FALSE(output->ok) << c.mode;
+    EXPECT_EQ(output->text, c.text) << c.mode;
+  }
+}
+
+TEST_F(RunCommandTest, ChildWithinItsTimeIsNotMarked) {
+  auto output = run_child_mode("exit-3", {}, std::chrono::seconds(60));
+  ASSERT_TRUE(output.has_value());
+  EXPECT_FALSE(output->timed_out);
+  EXPECT_EQ(output->text, "outerr");
+}
+
 TEST(RunCommandFailureTest, MissingProgramGivesNothing) {
   ScratchFolder folder;
-  EXPECT_EQ(run_command(folder.path() / "no-such-program.exe", {"a"}), std::nullopt);
-  EXPECT_EQ(run_command(folder.path() / "no-such-script.cmd", {"a"}), std::nullopt);
+  EXPECT_EQ(run_command(folder.path() / "no-such-program.exe", {"a"}, kLimit), std::nullopt);
+  EXPECT_EQ(run_command(folder.path() / "no-such-script.cmd", {"a"}, kLimit), std::nullopt);
 }
 
 TEST(RunCommandFailureTest, FileThatIsNotAProgramGivesNothing) {
@@ -188,7 +230,7 @@ TEST(RunCommandFailureTest, FileThatIsNotAProgramGivesNothing) {
   const auto file = folder.path() / "not-a-program.exe";
   write_file(file, "echo this must not run\n");
   std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-  EXPECT_EQ(run_command(file, {}), std::nullopt);
+  EXPECT_EQ(run_command(file, {}, kLimit), std::nullopt);
 }
 
 #ifdef _WIN32
@@ -212,7 +254,7 @@ TEST_F(RunCommandTest, BatchFileHandsArgumentsOnUnchanged) {
                                    "a&b|c", "quo\"te",    "trail\\", "!x!",
                                    "",      "caf\xC3\xA9"};
   if (!under_wine()) args.insert(args.end(), {"50%", "%PATH%", "%%", "a%b%c"});
-  auto output = run_command(shim, args);
+  auto output = run_command(shim, args, kLimit);
   ASSERT_TRUE(output.has_value());
   std::string expected;
   for (const auto& arg : args) expected += "[" + arg + "]\n";
@@ -225,7 +267,7 @@ TEST(RunCommandBatchTest, BatchFileSeesArgumentsWithBlanksAndEqualsWhole) {
   const auto script = folder.path() / "show.cmd";
   write_file(script, "@echo off\r\necho [%~1]\r\necho [%~2]\r\necho [%~3]\r\nexit /b 0\r\n");
   const std::string third = under_wine() ? "a,b;c" : "%PATH%";
-  auto output = run_command(script, {"a b", "key=value", third});
+  auto output = run_command(script, {"a b", "key=value", third}, kLimit);
   ASSERT_TRUE(output.has_value());
   EXPECT_TRUE(output->ok);
   EXPECT_EQ(without_carriage_returns(output->text), "[a b]\n[key=value]\n[" + third + "]\n");
@@ -235,23 +277,36 @@ TEST(RunCommandBatchTest, BatchExitCodeIsReported) {
   ScratchFolder folder;
   const auto script = folder.path() / "fail.bat";
   write_file(script, "@echo off\r\necho failing\r\nexit /b 2\r\n");
-  auto output = run_command(script, {});
+  auto output = run_command(script, {}, kLimit);
   ASSERT_TRUE(output.has_value());
   EXPECT_FALSE(output->ok);
   EXPECT_EQ(without_carriage_returns(output->text), "failing\n");
+}
+
+// The batch file's interpreter starts the program that hangs: both are stopped at the limit,
+// or the program would hold the output pipes open and the run would not end.
+TEST_F(RunCommandTest, BatchFileOverItsTimeIsStoppedWithWhatItStarted) {
+  ScratchFolder folder;
+  const auto shim = folder.path() / "shim.cmd";
+  write_file(shim, "@\"" + display_path(*current_exe_path()) + "\" %*\r\n");
+  env_set(kChildModeVariable, "hang");
+  auto output = run_command(shim, {}, std::chrono::seconds(2));
+  ASSERT_TRUE(output.has_value());
+  EXPECT_TRUE(output->timed_out);
+  EXPECT_EQ(output->text, "beforewaiting");
 }
 
 TEST(RunCommandBatchTest, LineBreakInABatchArgumentRefusesTheStart) {
   ScratchFolder folder;
   const auto script = folder.path() / "show.cmd";
   write_file(script, "@echo off\r\necho [%~1]\r\n");
-  EXPECT_EQ(run_command(script, {"a\nb"}), std::nullopt);
+  EXPECT_EQ(run_command(script, {"a\nb"}, kLimit), std::nullopt);
 }
 
 #else
 
 TEST(RunCommandShellTest, NoShellInterpretsArguments) {
-  auto output = run_command("/bin/echo", {"$HOME", "*", "a;b", "`id`"});
+  auto output = run_command("/bin/echo", {"$HOME", "*", "a;b", "`id`"}, kLimit);
   ASSERT_TRUE(output.has_value());
   EXPECT_EQ(output->text, "$HOME * a;b `id`\n");
 }

@@ -95,8 +95,8 @@ TEST(SharedFileTest, TwoProcessesShareOneFile) {
   ASSERT_TRUE(self.has_value());
   test_support::ScopedEnv child_file("TALLYRA_SIM_DB_CHILD_FILE");
   child_file.set(file.string());
-  const auto child =
-      platform::run_command(*self, {"--gtest_filter=SharedFileTest.ChildProcessWrites"});
+  const auto child = platform::run_command(
+      *self, {"--gtest_filter=SharedFileTest.ChildProcessWrites"}, std::chrono::minutes(10));
   child_file.unset();
   ASSERT_TRUE(child.has_value());
   EXPECT_TRUE(child->ok) << child->text;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tallyra::platform {
@@ -21,10 +22,14 @@ bool rename_replace(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 bool append_shared(const std::filesystem::path& file, std::string_view bytes) {
-  const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // O_NOFOLLOW: a link at `file` is refused, never followed. O_NONBLOCK keeps a planted FIFO from
+  // blocking the open; the file type check below then refuses it.
+  const int fd =
+      open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) return false;
-  bool ok = true;
-  while (!bytes.empty()) {
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  while (ok && !bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;

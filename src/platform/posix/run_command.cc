@@ -1,6 +1,7 @@
 // Running a child process with its output captured: posix_spawn, no shell.
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -48,9 +49,21 @@ bool make_pipe(Pipe& pipe) {
   return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+enum class Drained { kAll, kFailed, kTimedOut };
+
+// Milliseconds left until `deadline`, for poll (at least 0).
+int poll_timeout(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left > 60'000 ? 60'000 : static_cast<int>(left);
+}
+
 // Reads both pipes as data arrives until each reaches its end, so that a child that fills one
-// while the other is unread never stalls. False when polling or reading failed.
-bool drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
+// while the other is unread never stalls; stops at `deadline`.
+Drained drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text,
+              Clock::time_point deadline) {
   pollfd fds[2] = {{out.read.get(), POLLIN, 0}, {err.read.get(), POLLIN, 0}};
   std::string* texts[2] = {&out_text, &err_text};
   Fd* owners[2] = {&out.read, &err.read};
@@ -58,9 +71,11 @@ bool drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
   bool ok = true;
   char buffer[65536];
   while (open_count > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    if (Clock::now() >= deadline) return Drained::kTimedOut;
+    const int ready = poll(fds, 2, poll_timeout(deadline));
+    if (ready < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Drained::kFailed;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -76,7 +91,7 @@ bool drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
       --open_count;
     }
   }
-  return ok;
+  return ok ? Drained::kAll : Drained::kFailed;
 }
 
 // Starts the child with standard input on the null device and both outputs on the pipes' write
@@ -119,10 +134,28 @@ bool wait_for(pid_t pid, int& status) {
   }
 }
 
+enum class Waited { kEnded, kFailed, kTimedOut };
+
+// Waits for the child's end until `deadline`, looking more seldom as time goes by (a child that
+// closed its outputs usually ends at once).
+Waited wait_until(pid_t pid, int& status, Clock::time_point deadline) {
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return Waited::kEnded;
+    if (done < 0 && errno != EINTR) return Waited::kFailed;
+    if (Clock::now() >= deadline) return Waited::kTimedOut;
+    std::this_thread::sleep_for(pause);
+    if (pause < std::chrono::milliseconds(50)) pause *= 2;
+  }
+}
+
 }  // namespace
 
 std::optional<CommandOutput> run_command(const std::filesystem::path& program,
-                                         const std::vector<std::string>& args) {
+                                         const std::vector<std::string>& args,
+                                         std::chrono::milliseconds time_limit) {
+  const Clock::time_point deadline = Clock::now() + time_limit;
   Pipe out;
   Pipe err;
   if (!make_pipe(out) || !make_pipe(err)) return std::nullopt;
@@ -136,12 +169,23 @@ std::optional<CommandOutput> run_command(const std::filesystem::path& program,
 
   std::string out_text;
   std::string err_text;
-  const bool drained = drain(out, err, out_text, err_text);
+  const Drained drained = drain(out, err, out_text, err_text, deadline);
+  // Closing the read ends also stops a process that the child started and that still writes.
   out.read.reset();
   err.read.reset();
 
   int status = 0;
-  if (!wait_for(pid, status) || !drained) return std::nullopt;
+  Waited waited = Waited::kTimedOut;
+  if (drained != Drained::kTimedOut) waited = wait_until(pid, status, deadline);
+  if (waited == Waited::kTimedOut) {
+    kill(pid, SIGKILL);
+    if (!wait_for(pid, status)) return std::nullopt;
+    CommandOutput result;
+    result.timed_out = true;
+    result.text = valid_utf8(out_text) + valid_utf8(err_text);
+    return result;
+  }
+  if (waited == Waited::kFailed || drained == Drained::kFailed) return std::nullopt;
 
   CommandOutput result;
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;

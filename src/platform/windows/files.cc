@@ -20,10 +20,16 @@ bool rename_replace(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 bool append_shared(const std::filesystem::path& file, std::string_view bytes) {
-  Handle handle(CreateFileW(file.c_str(), FILE_APPEND_DATA,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle handle(CreateFileW(
+      file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return false;
+  // The flag above opens a link itself instead of its target; a link is refused here.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return false;
+  }
   constexpr std::size_t kMaxChunk = 1u << 30;
   while (!bytes.empty()) {
     DWORD written = 0;

@@ -2,6 +2,8 @@
 // one exception that needs the command interpreter, and its arguments are quoted for it.
 #include <windows.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -40,8 +42,8 @@ bool make_pipe(Handle& read_end, Handle& write_end) {
   return SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0) != 0;
 }
 
-// Starts the child with exactly these three handles inherited (no other handle of this process
-// leaks into it) as its standard input, output and error.
+// Starts the child, suspended, with exactly these three handles inherited (no other handle of this
+// process leaks into it) as its standard input, output and error.
 bool start(const std::wstring& application, std::wstring& command_line, HANDLE input, HANDLE output,
            HANDLE error, PROCESS_INFORMATION& process) {
   SIZE_T size = 0;
@@ -61,17 +63,35 @@ bool start(const std::wstring& application, std::wstring& command_line, HANDLE i
     startup.StartupInfo.hStdError = error;
     startup.lpAttributeList = attributes;
     ok = CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                        &process) != 0;
+                        EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup.StartupInfo, &process) != 0;
   }
   DeleteProcThreadAttributeList(attributes);
   return ok;
 }
 
+// A job object holding the child and every process it starts, so that a child that overruns its
+// time can be stopped with all of them (a batch file's interpreter would otherwise leave the
+// program it started running, holding the output pipes open). Invalid when the job could not be
+// made; the child alone is stopped then.
+HANDLE job_for(HANDLE process) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr && !AssignProcessToJobObject(job, process)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+void stop(HANDLE job, HANDLE process) {
+  if (job == nullptr || !TerminateJobObject(job, 1)) TerminateProcess(process, 1);
+}
+
 }  // namespace
 
 std::optional<CommandOutput> run_command(const std::filesystem::path& program,
-                                         const std::vector<std::string>& args) {
+                                         const std::vector<std::string>& args,
+                                         std::chrono::milliseconds time_limit) {
   std::vector<std::u16string> wide_args;
   for (const auto& arg : args) wide_args.push_back(utf8_to_utf16(arg));
   const std::u16string_view program_text = as_u16(program.native());
@@ -99,16 +119,15 @@ std::optional<CommandOutput> run_command(const std::filesystem::path& program,
                                 OPEN_EXISTING, 0, nullptr));
   if (!null_input.valid()) return std::nullopt;
 
-  // Standard error is read on a thread of its own while this one reads standard output, so a
-  // child that fills either pipe never stalls.
+  // Each output is read on a thread of its own, so a child that fills either pipe never stalls,
+  // and this thread can keep the time.
+  const auto deadline = std::chrono::steady_clock::now() + time_limit;
   std::string out_text, err_text;
-  bool err_ok = false;
-  std::thread err_reader;
-  try {
-    err_reader = std::thread([&] { err_ok = read_all(err_read.get(), err_text); });
-  } catch (...) {
-    return std::nullopt;
-  }
+  std::packaged_task<bool()> read_out([&] { return read_all(out_read.get(), out_text); });
+  std::packaged_task<bool()> read_err([&] { return read_all(err_read.get(), err_text); });
+  std::future<bool> out_done = read_out.get_future();
+  std::future<bool> err_done = read_err.get_future();
+  std::thread out_reader, err_reader;
 
   PROCESS_INFORMATION process{};
   const bool started =
@@ -117,15 +136,46 @@ std::optional<CommandOutput> run_command(const std::filesystem::path& program,
   out_write.reset();
   err_write.reset();
   null_input.reset();
-  const bool out_ok = started && read_all(out_read.get(), out_text);
-  err_reader.join();
   if (!started) return std::nullopt;
-
   Handle process_handle(process.hProcess);
   Handle thread_handle(process.hThread);
+  const Handle job(job_for(process_handle.get()));
+  try {
+    out_reader = std::thread(std::move(read_out));
+    err_reader = std::thread(std::move(read_err));
+  } catch (...) {
+    stop(job.get(), process_handle.get());
+    if (out_reader.joinable()) out_reader.join();
+    return std::nullopt;
+  }
+  ResumeThread(thread_handle.get());
+
+  const auto left_ms = [&] {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<DWORD>(left.count() < 0 ? 0 : left.count());
+  };
+  bool timed_out = WaitForSingleObject(process_handle.get(), left_ms()) == WAIT_TIMEOUT;
+  if (!timed_out) {
+    // The child has ended; a process it started may still hold the pipes until the deadline.
+    timed_out = out_done.wait_until(deadline) == std::future_status::timeout ||
+                err_done.wait_until(deadline) == std::future_status::timeout;
+  }
+  if (timed_out) stop(job.get(), process_handle.get());
+  out_reader.join();
+  err_reader.join();
+  const bool out_ok = out_done.get();
+  const bool err_ok = err_done.get();
+
+  if (timed_out) {
+    WaitForSingleObject(process_handle.get(), INFINITE);
+    CommandOutput result;
+    result.timed_out = true;
+    result.text = valid_utf8(out_text) + valid_utf8(err_text);
+    return result;
+  }
   DWORD exit_code = 0;
-  if (WaitForSingleObject(process_handle.get(), INFINITE) != WAIT_OBJECT_0 ||
-      !GetExitCodeProcess(process_handle.get(), &exit_code) || !out_ok || !err_ok) {
+  if (!GetExitCodeProcess(process_handle.get(), &exit_code) || !out_ok || !err_ok) {
     return std::nullopt;
   }
 
