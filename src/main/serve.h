@@ -11,7 +11,11 @@ namespace tallyra {
 unsigned worker_thread_count();
 
 // Starts the COM worker, builds the server with the tools the permissions allow, and serves until
-// the input ends. Nothing on success; otherwise the error chain ("message: cause: ...").
+// the input ends. Nothing on success; otherwise the error chain ("message: cause: ..."). When
+// requests are still in progress a moment after the input has ended, the process leaves at once
+// without them (after a write job under way has ended), with exit status 0.
+// TALLYR_READ_TIME_LIMIT_MS, a positive whole number, sets the time budget of reading rows (30
+// seconds otherwise).
 std::optional<std::string> serve(bool allow_write, bool allow_delete);
 
 }  // namespace tallyra
