@@ -100,8 +100,14 @@ asio::awaitable<void> run_request(std::shared_ptr<Session> session, Incoming req
 // plainly on the pool.
 void start_request(const std::shared_ptr<Session>& session, Incoming message,
                    const asio::any_io_executor& executor) {
+  bool to_handler = false;
+  try {
+    to_handler = !is_standard_method(message.method) && session->handler.handles(message.method);
+  } catch (...) {
+    // Asked again inside the task, whose answer to a fault is an internal error.
+  }
   // The task's completion only counts it as finished; it runs at once where the task ends.
-  if (is_standard_method(message.method) || !session->handler.handles(message.method)) {
+  if (!to_handler) {
     asio::co_spawn(executor, run_request(session, std::move(message), nullptr),
                    asio::bind_executor(InlineExecutor{},
                                        [session](std::exception_ptr) { session->tasks.finish(); }));
