@@ -63,6 +63,8 @@ void LineWriter::flush() {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
+      writing_ = 0;
+      if (wake_below_ != 0 && (failed_ || pending_.size() < wake_below_)) room_.notify_all();
       if (pending_.empty() || failed_) {
         pending_.clear();
         flushing_ = false;
@@ -72,6 +74,7 @@ void LineWriter::flush() {
       }
       bytes.swap(pending_);
       pending_.clear();
+      writing_ = bytes.size();
     }
     bool written = false;
     try {
@@ -90,6 +93,27 @@ void LineWriter::flush() {
 void LineWriter::drain() {
   std::unique_lock lock(mutex_);
   flushed_.wait(lock, [this] { return !flushing_; });
+}
+
+std::size_t LineWriter::backlog() const {
+  std::lock_guard lock(mutex_);
+  return pending_.size() + writing_;
+}
+
+void LineWriter::wait_backlog_below(std::size_t bytes) {
+  std::unique_lock lock(mutex_);
+  const auto has_room = [this, bytes] { return failed_ || pending_.size() + writing_ < bytes; };
+  if (has_room()) return;
+  wake_below_ = bytes;
+  room_.wait(lock, has_room);
+  wake_below_ = 0;
+}
+
+void LineWriter::abandon() {
+  std::lock_guard lock(mutex_);
+  failed_ = true;
+  pending_.clear();
+  room_.notify_all();
 }
 
 bool LineWriter::failed() const {

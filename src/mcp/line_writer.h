@@ -45,8 +45,16 @@ class LineWriter {
   bool write_now(std::string_view line);
   // Blocks until everything queued has been written or a write has failed.
   void drain();
-  // True once a write has failed.
+  // True once a write has failed (or the writer was abandoned).
   bool failed() const;
+
+  // The bytes queued and not yet written, the write under way included.
+  std::size_t backlog() const;
+  // Blocks until the backlog is below `bytes` or a write has failed (one waiter at a time).
+  void wait_backlog_below(std::size_t bytes);
+  // Drops what is queued and every later message, without touching the transport again (a write
+  // under way is left to end). For leaving while requests are still in progress.
+  void abandon();
 
  private:
   // Appends whole lines (each with its line feed) under the lock; true when the caller must now
@@ -59,7 +67,10 @@ class LineWriter {
   asio::any_io_executor executor_;
   mutable std::mutex mutex_;
   std::condition_variable flushed_;
+  std::condition_variable room_;
   std::string pending_;
+  std::size_t writing_ = 0;     // the size of the write under way
+  std::size_t wake_below_ = 0;  // a waiter wants to hear when the backlog drops below this
   bool flushing_ = false;
   bool failed_ = false;
 };

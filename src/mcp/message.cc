@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "mcp/nesting.h"
 #include "mcp/rpc_errors.h"
 
 namespace tallyra::mcp {
@@ -26,6 +27,11 @@ Incoming malformed(RpcError error, Json id = nullptr) {
 
 Incoming decode_message(std::string_view line) {
   if (is_blank(line)) return Incoming{};
+  // Refused before a value is built, since values are copied recursively later on. Whether the
+  // line is JSON at all is still told apart: the check that accepts it builds nothing.
+  if (nests_deeper_than(line, kMaxJsonDepth)) {
+    return malformed(Json::accept(line.begin(), line.end()) ? invalid_request() : parse_error());
+  }
 
   // The parser checks UTF-8 inside strings; any other non-ASCII byte is not a JSON token.
   Json json = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);

@@ -15,7 +15,8 @@ struct Incoming {
     kRequest,       // a method call with an id: answered
     kNotification,  // a method call without an id: never answered
     kResponse,      // the client's answer to a request of ours: ignored
-    kMalformed,     // not JSON, or not a JSON-RPC 2.0 message: answered with `error`
+    kMalformed,     // not JSON, not a JSON-RPC 2.0 message, or nested too deeply: answered
+                    // with `error`
   };
 
   Kind kind = Kind::kBlank;
@@ -27,7 +28,10 @@ struct Incoming {
 };
 
 // Decodes one line (without its line feed; a trailing carriage return is tolerated). The line must
-// be UTF-8 JSON holding one JSON-RPC 2.0 object; batches are not accepted.
+// be UTF-8 JSON holding one JSON-RPC 2.0 object; batches are not accepted. A line whose arrays
+// and objects nest deeper than kMaxJsonDepth is an invalid request (id null; a parse error when it
+// is not JSON either), refused before any value is built. Safe on any bytes: this is the whole of a
+// line's handling up to the request.
 Incoming decode_message(std::string_view line);
 
 }  // namespace tallyra::mcp

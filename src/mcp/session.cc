@@ -4,11 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include <asio/bind_cancellation_slot.hpp>
 #include <asio/bind_executor.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "mcp/in_flight.h"
 #include "mcp/inline_executor.h"
 #include "mcp/line_writer.h"
 #include "mcp/message.h"
@@ -21,8 +23,11 @@
 namespace tallyra::mcp {
 namespace {
 
-// What the reading thread and the request tasks share. It lives on `serve`'s stack, which does
-// not return before every task has finished.
+// The notification by which a client withdraws one of its requests.
+constexpr const char* kCancelled = "notifications/cancelled";
+
+// What the reading thread and the request tasks share. Each task holds it, so that it outlives
+// tasks that serving leaves running at the end.
 struct Session {
   Session(Handler& h, const Transport& transport, const asio::any_io_executor& executor)
       : handler(h), writer(transport.write, executor) {}
@@ -30,6 +35,7 @@ struct Session {
   Handler& handler;
   LineWriter writer;
   TaskTracker tasks;
+  InFlight in_flight;
   // The version the client asked for at initialize (empty when it named none). Set once, before
   // the first task starts; a later initialize does not change it.
   std::string asked_version;
@@ -59,8 +65,13 @@ Outcome standard_or_internal_error(Session& session, const Incoming& request,
   return internal_error();
 }
 
-// One request, from its decoding to its answer, as a task of its own.
-asio::awaitable<void> run_request(Session* session, Incoming request) {
+// One request, from its decoding to its answer, as a task of its own. `withdrawable` is the
+// request's entry among those a client may withdraw (none for the layer's own methods); a
+// withdrawn request gets no answer.
+asio::awaitable<void> run_request(std::shared_ptr<Session> session, Incoming request,
+                                  std::shared_ptr<InFlight::Request> withdrawable) {
+  // Withdrawn before it started (the cancellation may have come before its task was bound to it).
+  if (withdrawable && withdrawable->withdrawn) co_return;
   RequestContext context;
   context.id = request.id;
   context.method = request.method;
@@ -76,31 +87,74 @@ asio::awaitable<void> run_request(Session* session, Incoming request) {
       outcome = method_not_found(request.method);
     }
   } catch (...) {
-    // A fault in the handler stays with its request: it is answered as an internal error.
+    // A fault in the handler stays with its request: it is answered as an internal error. So is
+    // a cancelled wait, whose answer is not written.
     outcome = internal_error();
   }
+  if (withdrawable && withdrawable->withdrawn) co_return;
   session->writer.queue(encode_response(request.id, outcome));
+}
+
+// Starts the task of a request. One that the handler answers runs on a strand of its own with a
+// cancellation slot, so that it can be withdrawn; the layer's own answers never wait and run
+// plainly on the pool.
+void start_request(const std::shared_ptr<Session>& session, Incoming message,
+                   const asio::any_io_executor& executor) {
+  bool to_handler = false;
+  try {
+    to_handler = !is_standard_method(message.method) && session->handler.handles(message.method);
+  } catch (...) {
+    // Asked again inside the task, whose answer to a fault is an internal error.
+  }
+  // The task's completion only counts it as finished; it runs at once where the task ends.
+  if (!to_handler) {
+    asio::co_spawn(executor, run_request(session, std::move(message), nullptr),
+                   asio::bind_executor(InlineExecutor{},
+                                       [session](std::exception_ptr) { session->tasks.finish(); }));
+    return;
+  }
+  std::shared_ptr<InFlight::Request> entry = session->in_flight.add(message.id, executor);
+  try {
+    asio::co_spawn(entry->strand, run_request(session, std::move(message), entry),
+                   asio::bind_cancellation_slot(
+                       entry->signal.slot(),
+                       asio::bind_executor(InlineExecutor{}, [session, entry](std::exception_ptr) {
+                         session->in_flight.remove(entry);
+                         session->tasks.finish();
+                       })));
+  } catch (...) {
+    session->in_flight.remove(entry);
+    throw;
+  }
+}
+
+// The id that a cancellation notification names, or nothing.
+std::optional<Json> cancelled_request_id(const Incoming& message) {
+  if (message.method != kCancelled || !message.params.is_object()) return std::nullopt;
+  auto id = message.params.find("requestId");
+  if (id == message.params.end() || !(id->is_string() || id->is_number())) return std::nullopt;
+  return *id;
 }
 
 // Decodes one line of normal operation on a worker thread and starts its task. The task is
 // counted in `tasks` by the caller and finished here or when it ends.
-void start_line(Session& session, const std::string& line, const asio::any_io_executor& executor) {
+void start_line(const std::shared_ptr<Session>& session, const std::string& line,
+                const asio::any_io_executor& executor) {
   Incoming message = decode_message(line);
   if (message.kind == Incoming::Kind::kMalformed) {
-    session.writer.queue(encode_response(message.id, message.error));
+    session->writer.queue(encode_response(message.id, message.error));
   } else if (message.kind == Incoming::Kind::kRequest) {
     try {
-      // The task's completion only counts it as finished; it runs at once where the task ends.
-      asio::co_spawn(
-          executor, run_request(&session, std::move(message)),
-          asio::bind_executor(InlineExecutor{},
-                              [tasks = &session.tasks](std::exception_ptr) { tasks->finish(); }));
+      start_request(session, std::move(message), executor);
       return;
     } catch (...) {
     }
+  } else if (message.kind == Incoming::Kind::kNotification) {
+    // A withdrawn request is cancelled and left unanswered; other notifications and the client's
+    // responses get no answer, and nothing reacts to them.
+    if (std::optional<Json> id = cancelled_request_id(message)) session->in_flight.withdraw(*id);
   }
-  // Notifications and the client's responses get no answer, and nothing reacts to them.
-  session.tasks.finish();
+  session->tasks.finish();
 }
 
 // Reads the lines that are already at hand behind `first`, without waiting for more input, so
@@ -159,39 +213,62 @@ std::optional<ServeEnd> initialise(Session& session, Transport& transport,
   }
 }
 
+// After the input has ended (or writing failed): waits for the requests in progress within the
+// graces, cancelling them after the first; the number left running.
+std::size_t wind_down(Session& session, const ServeLimits& limits) {
+  if (session.tasks.wait_idle_for(limits.end_grace)) return 0;
+  session.in_flight.withdraw_all();
+  if (session.tasks.wait_idle_for(limits.cancel_grace)) return 0;
+  return session.tasks.in_progress();
+}
+
 }  // namespace
 
-ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_executor& executor) {
-  Session session(handler, transport, executor);
+ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_executor& executor,
+               const ServeLimits& limits) {
+  auto session = std::make_shared<Session>(handler, transport, executor);
   std::optional<std::string> first;
-  if (std::optional<ServeEnd> failed = initialise(session, transport, first)) {
-    session.writer.drain();
+  if (std::optional<ServeEnd> failed = initialise(*session, transport, first)) {
+    session->writer.drain();
     return *failed;
   }
 
   // Normal operation until the input ends or an answer can no longer be written. The lines of a
   // burst go to the workers together: one hand-over wakes one worker, and the tasks it starts
   // there run without further wake-ups (each is still its own task).
-  while (!session.writer.failed()) {
+  while (!session->writer.failed()) {
+    // A client that floods, or stops reading its answers, is held back here: its input waits in
+    // the pipe instead of in this process.
+    session->tasks.wait_below(limits.max_requests_in_progress);
+    session->writer.wait_backlog_below(limits.max_unwritten_bytes);
+    if (session->writer.failed()) break;
+
     std::optional<std::string> line =
         first ? std::exchange(first, std::nullopt) : read_line(transport);
     if (!line) break;
     std::vector<std::string> batch = take_batch(std::move(*line), transport);
     // The batch counts as a task of its own until its gathered answers are queued, so that
     // serving cannot end between the last request finishing and its answer being queued.
-    session.tasks.start(batch.size() + 1);
-    asio::post(executor, [&session, batch = std::move(batch), executor] {
+    session->tasks.start(batch.size() + 1);
+    asio::post(executor, [session, batch = std::move(batch), executor] {
       {
         // The answers of the requests that finish at once leave together.
-        LineWriter::Gather gather(session.writer);
+        LineWriter::Gather gather(session->writer);
         for (const std::string& each : batch) start_line(session, each, executor);
       }
-      session.tasks.finish();
+      session->tasks.finish();
     });
   }
-  session.tasks.wait_idle();
-  session.writer.drain();
-  return ServeEnd{};
+
+  ServeEnd end;
+  end.left_running = wind_down(*session, limits);
+  if (end.left_running > 0) {
+    // What is still unwritten goes with them; a write under way is not waited for.
+    session->writer.abandon();
+  } else {
+    session->writer.drain();
+  }
+  return end;
 }
 
 }  // namespace tallyra::mcp

@@ -1,6 +1,8 @@
 // Serving MCP over a line transport: JSON-RPC 2.0, one UTF-8 message per line.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,17 +24,37 @@ struct Transport {
   std::function<bool(std::string_view)> write;
 };
 
+// What serving takes on at once, and how long it waits at the end of input.
+struct ServeLimits {
+  // Reading pauses while this many requests are in progress (their lines included)...
+  std::size_t max_requests_in_progress = 1024;
+  // ...or while this many bytes of answers wait to be written (a client that does not read).
+  std::size_t max_unwritten_bytes = 8u << 20;
+  // Once the input has ended, requests in progress get this long to be answered; the rest are
+  // then cancelled and get `cancel_grace` more to end before serving leaves them.
+  std::chrono::milliseconds end_grace = std::chrono::milliseconds(600);
+  std::chrono::milliseconds cancel_grace = std::chrono::milliseconds(300);
+};
+
 // How serving ended.
 struct ServeEnd {
   bool ok = true;     // false: the initialisation phase failed
   std::string error;  // the failure's message when !ok
+  // Requests still in progress when serving left them (their answers are dropped). Their tasks
+  // may still run afterwards: the caller keeps the handler, the transport and the executor alive,
+  // or ends the process.
+  std::size_t left_running = 0;
 };
 
 // Runs the MCP lifecycle on the calling thread: waits for initialize (answering it with the
 // handler's server information after protocol-version negotiation), then reads one message per
-// line and runs each request as its own task on `executor` until the input ends. Before returning
-// it waits for the requests still in progress to be answered.
-ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_executor& executor);
+// line and runs each request as its own task on `executor` until the input ends, within `limits`.
+// A request that the handler answers runs on a strand of its own and can be withdrawn by
+// notifications/cancelled (params.requestId): its task is cancelled and no answer is written for
+// it. Once the input has ended it waits for the requests still in progress within the limits'
+// graces.
+ServeEnd serve(Handler& handler, Transport& transport, const asio::any_io_executor& executor,
+               const ServeLimits& limits = {});
 
 // The transport over the process's standard input and output.
 Transport stdio_transport();

@@ -1,6 +1,8 @@
-// Counts the request tasks in progress, so that serving can wait for them before it returns.
+// Counts the request tasks in progress, so that serving can hold back new input while many are,
+// and wait for them before it returns.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -20,11 +22,18 @@ class TaskTracker {
   void finish();
   // Blocks until no task is in progress.
   void wait_idle();
+  // As `wait_idle`, for at most `timeout`; true when no task is in progress.
+  bool wait_idle_for(std::chrono::milliseconds timeout);
+  // The number in progress now.
+  std::size_t in_progress();
+  // Blocks until fewer than `count` tasks are in progress (one waiter at a time).
+  void wait_below(std::size_t count);
 
  private:
   std::mutex mutex_;
-  std::condition_variable idle_;
+  std::condition_variable changed_;
   std::size_t in_progress_ = 0;
+  std::size_t wake_below_ = 0;  // a waiter wants to hear when in_progress_ drops below this
 };
 
 }  // namespace tallyra::mcp

@@ -28,11 +28,16 @@ bool ComWorker::send(ComJob job) const {
   return !senders_->channel->send(std::move(job)).has_value();
 }
 
+void ComWorker::close_for_exit() const {
+  if (senders_) senders_->channel->close_for_exit();
+}
+
 void com_thread_main(std::shared_ptr<JobChannel> channel) {
   platform::com_initialize_sta();
   AppSlot slot;
   while (std::optional<ComJob> job = channel->receive()) {
     try {
+      const RunningJob running(job->control());
       std::move(*job).run(slot);
     } catch (...) {
       // The job's reply sender went with it, so its task is answered; the worker goes on.

@@ -22,6 +22,10 @@ class ComWorker {
   // destroyed unrun, which answers its waiting task.
   bool send(ComJob job) const;
 
+  // At the program's exit: the worker takes no further job (queued ones are dropped unrun), and
+  // when the job running now writes to the company, this waits until it has ended.
+  void close_for_exit() const;
+
  private:
   struct Senders;
   std::shared_ptr<Senders> senders_;
@@ -33,7 +37,9 @@ class ComWorker {
 ComWorker spawn_com_worker();
 
 // The worker's body: initialises a single-threaded apartment (its result is not looked at), then
-// runs the jobs with one AppSlot until every sender is gone and the queue is empty; releases the
+// runs the jobs with one AppSlot until every sender is gone and the queue is empty (or the channel
+// is closed for exit); withdrawn jobs are skipped, and the running job's control is what
+// `job_stop_requested` reads. Then it releases the
 // application object and returns. A job that throws is dropped (its task is told that the worker
 // stopped) and the worker goes on with the next one.
 void com_thread_main(std::shared_ptr<JobChannel> channel);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tallyr/job_control.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/variant_json.h"
 
@@ -146,6 +147,7 @@ Result<std::vector<Json>> dataset_rows(platform::ComObject& dataset) {
     Result<bool> eof = get_bool(dataset, "Eof");
     if (!eof) return std::move(eof).error();
     if (*eof) break;
+    if (job_stop_requested()) return ToolError::message("The request was cancelled.");
     rows.push_back(row_to_json(dataset, *fields));
     if (Status next = call_method(dataset, "Next"); !next) return std::move(next).error();
   }

@@ -50,7 +50,8 @@ Result<std::vector<FieldInfo>> list_fields(platform::ComObject& dataset);
 Result<std::optional<FieldInfo>> next_field_info(platform::ComObject& fields, std::int32_t& index,
                                                  std::int32_t count);
 
-// One row object per row, from First to Eof; no row limit.
+// One row object per row, from First to Eof; no row limit. A job told to stop ends it before the
+// next row with the message "The request was cancelled.".
 Result<std::vector<Json>> dataset_rows(platform::ComObject& dataset);
 // The current row as an object: fields of codes 15, 16 and 29 and internal ones left out, as are
 // fields that cannot be found or read and values that are null or "". A repeated name keeps its

@@ -1,4 +1,5 @@
-// The COM job channel: unbounded, first in first out, many senders and one receiver.
+// The COM job channel: first in first out, many senders and one receiver. Its length is bounded
+// by the requests the MCP layer takes on at once (each waits for its job), not here.
 #pragma once
 
 #include <condition_variable>
@@ -16,8 +17,13 @@ class JobChannel {
   std::optional<ComJob> send(ComJob job);
 
   // The next job, waiting for one without a deadline; nothing once every sender is gone and the
-  // queue is empty.
+  // queue is empty, or once the channel was closed for exit. Jobs whose request was withdrawn are
+  // destroyed unrun on the way. Calling it again means the job it gave before has ended.
   std::optional<ComJob> receive();
+
+  // At the program's exit: no further job is taken or run (the queued ones are destroyed unrun),
+  // and when the running job writes, this waits for it to end. A running read is not waited for.
+  void close_for_exit();
 
   // The last sender went away: `receive` ends once the queue is empty.
   void close_senders();
@@ -28,8 +34,11 @@ class JobChannel {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<ComJob> queue_;
+  std::condition_variable job_ended_;
   bool senders_gone_ = false;
   bool receiver_gone_ = false;
+  bool exiting_ = false;
+  bool write_running_ = false;
 };
 
 }  // namespace tallyra

@@ -1,8 +1,11 @@
 #include "tallyr/select.h"
 
+#include <chrono>
 #include <utility>
 
+#include "tallyr/job_control.h"
 #include "tallyr/member_calls.h"
+#include "tallyr/read_budget.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/variant_json.h"
 #include "tallyr/with_app.h"
@@ -58,6 +61,7 @@ Json query_result_to_json(QueryResult result) {
                                std::make_move_iterator(result.rows.end()));
   json["row_count"] = result.row_count;
   json["truncated"] = result.truncated;
+  if (!result.time_limit_note.empty()) json["note"] = std::move(result.time_limit_note);
   return json;
 }
 
@@ -69,6 +73,8 @@ std::uint32_t clamp_row_limit(std::uint64_t limit) {
 
 Result<QueryResult> execute_select(platform::ComObject& app, std::string_view sql,
                                    std::uint32_t limit) {
+  const std::chrono::milliseconds budget = read_budget();
+  const auto deadline = std::chrono::steady_clock::now() + budget;
   Result<platform::ComRef> dataset = [&]() -> Result<platform::ComRef> {
     Result<platform::ComRef> manager = get_object(app, "DBManager");
     if (!manager) return std::move(manager).error();
@@ -86,8 +92,14 @@ Result<QueryResult> execute_select(platform::ComObject& app, std::string_view sq
     Result<bool> eof = get_bool(**dataset, "Eof");
     if (!eof) return std::move(eof).error();
     if (*eof) break;
-    if (result.rows.size() >= limit) {
+    if (result.rows.size() >= limit || job_stop_requested()) {
       result.truncated = true;
+      break;
+    }
+    // The first row is always read: by then the statement's start has taken what it took.
+    if (!result.rows.empty() && std::chrono::steady_clock::now() >= deadline) {
+      result.truncated = true;
+      result.time_limit_note = read_budget_note(budget);
       break;
     }
     Result<Json> row = read_row(*columns);

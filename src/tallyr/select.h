@@ -23,10 +23,15 @@ struct QueryResult {
   // value of the last field of that name.
   std::vector<Json> rows;
   std::uint64_t row_count = 0;  // the number of rows
-  bool truncated = false;       // reading stopped at the row limit with rows left
+  // Reading stopped with rows left: at the row limit, at the time budget, or because the job's
+  // request was withdrawn.
+  bool truncated = false;
+  // The note saying that the time budget cut the reading short; empty otherwise.
+  std::string time_limit_note;
 };
 
-// {"columns":[...],"rows":[...],"row_count":n,"truncated":b}, keys in this order.
+// {"columns":[...],"rows":[...],"row_count":n,"truncated":b}, keys in this order, and "note" with
+// the time-limit note after them when there is one.
 Json query_result_to_json(QueryResult result);
 
 // The row limit of every SELECT: 0 counts as 1, more than 5000 as 5000.
@@ -35,7 +40,10 @@ std::uint32_t clamp_row_limit(std::uint64_t limit);
 // Runs `sql` through DBManager.NewDataSet on the application and reads at most `limit` rows (the
 // limit used as it is). Runs on the COM worker thread, inside a job. The limit is tested after Eof
 // and before a row is read, so a dataset of exactly `limit` rows is not truncated and the values
-// of a row beyond the limit are never read. Any failure ends it with that error.
+// of a row beyond the limit are never read. Before each row it also stops, `truncated`, when the
+// job was told to stop, or, once a row was read, when the read budget (counted from the
+// statement's start) is spent, which adds the time-limit note. The statement's own start (up to
+// its first row) cannot be cut short. Any failure ends it with that error.
 Result<QueryResult> execute_select(platform::ComObject& app, std::string_view sql,
                                    std::uint32_t limit);
 

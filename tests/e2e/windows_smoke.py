@@ -62,6 +62,15 @@ check(by_id[4]["result"] == {"content": [{"type": "text", "text": (
     "Tallyra is not installed on this computer. This tool only works on a PC with Tallyra.")}],
     "isError": True}, "company_info without the application: %r" % by_id[4])
 
+# About 28 KB of nesting was enough to overflow the stack of the .exe: a line nested beyond the
+# bound is refused before it is parsed, even before initialize, and serving goes on.
+deep = '{"jsonrpc":"2.0","id":9,"method":"initialize","params":{"a":%s}}' % ("[" * 70000 + "]" * 70000)
+out = wine([], (deep + "\n" + json.dumps(requests[0]) + "\n").encode())
+answers = [json.loads(line) for line in out.stdout.splitlines()]
+check(out.returncode == 0 and len(answers) == 2 and answers[0] == {
+    "jsonrpc": "2.0", "id": None, "error": {"code": -32600, "message": "Invalid Request"}}
+    and answers[1]["id"] == 1, "deep nesting refused, then initialize answered: %r" % out.stdout[:300])
+
 logs = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local", "TallyraMCP",
                               "server.log"))
 check(len(logs) == 1, "log file under the prefix's LOCALAPPDATA: %s" % logs)

@@ -307,16 +307,16 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{R"({"jsonrpc":"2.0","id":18446744073709551615,"method":"ping","params":[]})",
                       R"({"jsonrpc":"2.0","id":18446744073709551615,"result":{}})"}));
 
-TEST(SessionAnswersTest, DeeplyNestedInputDoesNotEndTheService) {
+TEST(SessionAnswersTest, DeeplyNestedInputIsRefusedAndDoesNotEndTheService) {
+  // Refused whole, before it is parsed: a request nested this deeply is not answered as itself.
   std::string deep = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)" +
                      std::string(100000, '[') + std::string(100000, ']') + "}}";
   FakeHandler handler;
   std::vector<std::string> answers = serve_after_initialize(
       handler, "2025-06-18", "2025-06-18",
       {deep, std::string(100000, '['), R"({"jsonrpc":"2.0","id":2,"method":"ping"})"});
-  EXPECT_THAT(answers,
-              UnorderedElementsAre(R"({"jsonrpc":"2.0","id":1,"result":{}})", kParseErrorAnswer,
-                                   R"({"jsonrpc":"2.0","id":2,"result":{}})"));
+  EXPECT_THAT(answers, UnorderedElementsAre(invalid_request_answer("null"), kParseErrorAnswer,
+                                            R"({"jsonrpc":"2.0","id":2,"result":{}})"));
 }
 
 }  // namespace

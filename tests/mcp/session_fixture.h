@@ -138,11 +138,11 @@ struct SessionRun {
 
 // Serves `transport` on a pool of `threads` workers; checks every written line.
 inline SessionRun run_session(FakeHandler& handler, MemoryTransport& memory,
-                              std::size_t threads = 2) {
+                              std::size_t threads = 2, const ServeLimits& limits = {}) {
   asio::thread_pool pool(threads);
   Transport transport = memory.transport();
   SessionRun run;
-  run.end = serve(handler, transport, pool.get_executor());
+  run.end = serve(handler, transport, pool.get_executor(), limits);
   run.output = memory.output();
   pool.join();
   for (const std::string& line : run.output) expect_response_line(line);

@@ -5,6 +5,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_future.hpp>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "support/fake_com.h"
 #include "support/file_text.h"
 #include "support/scratch_folder.h"
+#include "tallyr/job_control.h"
+#include "tallyr/read_budget.h"
 
 namespace tallyra {
 namespace {
@@ -198,6 +201,71 @@ TEST_F(SelectTest, LostConnectionOnTheThirdNextRunsTheSelectAgain) {
   EXPECT_NE(log.find(" INFO Tallyra connection lost (0x80010108); reconnecting\n"),
             std::string::npos);
   EXPECT_EQ(log.find("reconnecting"), log.rfind("reconnecting"));
+}
+
+// Sets the read budget for one test.
+class ScopedReadBudget {
+ public:
+  explicit ScopedReadBudget(std::chrono::milliseconds budget) : saved_(read_budget()) {
+    set_read_budget(budget);
+  }
+  ~ScopedReadBudget() { set_read_budget(saved_); }
+
+ private:
+  std::chrono::milliseconds saved_;
+};
+
+TEST_F(SelectTest, ASpentBudgetStopsReadingAfterTheFirstRowWithANote) {
+  const ScopedReadBudget spent(std::chrono::milliseconds(0));
+  script_.table = numbered_rows(3);
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(query_result_to_json(std::move(*result)).dump(),
+            R"({"columns":["DOCNO","AMOUNT"],"rows":[{"DOCNO":"IV-1","AMOUNT":10.5}],)"
+            R"("row_count":1,"truncated":true,"note":"Reading rows stopped at the time limit of )"
+            R"(0 seconds; more rows may exist. Narrow the query to see them."})");
+  // The row after the cut is never read.
+  EXPECT_EQ(script_.datasets.at(0)->reads_of_row(1), 0);
+}
+
+TEST_F(SelectTest, AJobToldToStopReadsNoFurtherRowAndWritesAreNotStopped) {
+  script_.table = numbered_rows(3);
+  JobControl read;
+  read.stop = true;
+  {
+    const RunningJob running(&read);
+    Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->row_count, 0u);
+    EXPECT_TRUE(result->truncated);
+    EXPECT_TRUE(result->time_limit_note.empty());
+  }
+  JobControl write(JobKind::kWrite);
+  write.stop = true;
+  {
+    const RunningJob running(&write);
+    Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->row_count, 3u);
+    EXPECT_FALSE(result->truncated);
+  }
+}
+
+TEST(ReadBudgetTest, TheNoteNamesTheBudgetInSeconds) {
+  const struct {
+    std::chrono::milliseconds budget;
+    const char* words;
+  } cases[] = {{kDefaultReadBudget, "30 seconds"},
+               {std::chrono::milliseconds(1000), "1 second"},
+               {std::chrono::milliseconds(1500), "1.5 seconds"},
+               {std::chrono::milliseconds(250), "0.25 seconds"},
+               {std::chrono::milliseconds(5), "0.005 seconds"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_budget_note(c.budget),
+              std::string("Reading rows stopped at the time limit of ") + c.words +
+                  "; more rows may exist. Narrow the query to see "
+                  "them.");
+  }
 }
 
 TEST(ClampRowLimitTest, OneToFiveThousand) {
