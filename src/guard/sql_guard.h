@@ -20,16 +20,23 @@ inline constexpr std::array<std::string_view, 8> CREDENTIAL_TABLES = {
     "SY_USER", "SY_PASSKEY", "SY_TOKEN",    "SY_SESSION",
     "REGUSER", "REGDATA",    "USERS_RIGHT", "SY_USER_RIGHT"};
 
+// The longest SQL text the guard reads; a longer one is refused before it is read at all. Far above
+// any query written by hand or by an assistant, and it bounds what the guard and the engine spend.
+inline constexpr std::size_t kMaxSqlBytes = std::size_t{1} << 20;
+
+// The deepest expression tree (guard/complexity.h) that the guard lets through.
+inline constexpr std::size_t kMaxExpressionDepth = 1000;
+
 // What a statement that passed needs for running.
 struct CheckedSql {
   // The text to run: comments replaced by a blank, white space trimmed, the trailing semicolons
   // removed. String literals stay exactly as written.
   std::string statement;
-  // For the catalogue check (guard/routine_check.h): names in table positions, which may be
-  // selectable procedures without parameters, and the built-ins called that a stored function of
-  // the same name would replace.
-  std::vector<std::string> table_names;
-  std::vector<std::string> function_names;
+  // For the catalogue check (guard/routine_check.h): every name in the statement as Firebird looks
+  // it up (unquoted names upper-cased), each once, sorted. Any of them may be a
+  // selectable procedure without parameters (in a table position, bracketed joins included) or a
+  // stored function that replaces a built-in of the same name.
+  std::vector<std::string> names;
 };
 
 struct GuardVerdict {
