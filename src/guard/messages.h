@@ -21,7 +21,7 @@ inline constexpr std::string_view kQuoteDelimiterMessage =
 inline constexpr std::string_view kTooLongMessage =
     "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed.";
 inline constexpr std::string_view kTooComplexMessage =
-    "The SQL is too complex: its expressions, brackets or subqueries nest more than 1000 levels "
+    "The SQL is too complex: its expressions, brackets or subqueries nest more than 500 levels "
     "deep (a chain of operators such as 1+1+1 counts one level per operator). Simplify the query "
     "or split it into several.";
 

@@ -24,8 +24,14 @@ inline constexpr std::array<std::string_view, 8> CREDENTIAL_TABLES = {
 // any query written by hand or by an assistant, and it bounds what the guard and the engine spend.
 inline constexpr std::size_t kMaxSqlBytes = std::size_t{1} << 20;
 
-// The deepest expression tree (guard/complexity.h) that the guard lets through.
-inline constexpr std::size_t kMaxExpressionDepth = 1000;
+// The deepest expression tree (guard/complexity.h) that the guard lets through. Measured with
+// bench/run-sql-depth on Firebird 3 with an 8 MB stack, the engine's stack overflows from about
+// 12,700 nested ABS( calls, 13,300 levels of || (6,650 terms), 20,700 ORs or 22,500 terms of
+// 1+1+...; subqueries, UNIONs and JOINs stop at its 256-context limit, and bracket nesting
+// deeper than a few thousand takes the parser minutes. 500 leaves a margin of about 25 there and
+// of about 3 even on a 1 MB stack (about 1,580 nested ABS( or 830 terms of || overflow it); no
+// query written for reading comes near it.
+inline constexpr std::size_t kMaxExpressionDepth = 500;
 
 // What a statement that passed needs for running.
 struct CheckedSql {

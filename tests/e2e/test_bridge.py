@@ -132,7 +132,7 @@ class Bridge(unittest.TestCase):
     def test_statements_that_overflowed_the_engine_are_refused(self):
         server = self.start()
         too_complex = ("The SQL is too complex: its expressions, brackets or subqueries nest more "
-                       "than 1000 levels deep (a chain of operators such as 1+1+1 counts one level "
+                       "than 500 levels deep (a chain of operators such as 1+1+1 counts one level "
                        "per operator). Simplify the query or split it into several.")
         cases = [
             # 30,000 terms, 60 KB: this overflowed the COM thread's stack in the engine's parser.
@@ -146,9 +146,9 @@ class Bridge(unittest.TestCase):
                              (True, message))
         # The deepest statement let through runs on the COM thread's stack.
         is_error, text = tool_text(server.call_tool(
-            "run_query", {"sql": "SELECT " + "(" * 500 + "1" + "+1" * 499 + ")" * 500 +
+            "run_query", {"sql": "SELECT " + "(" * 250 + "1" + "+1" * 249 + ")" * 250 +
                                  " AS N FROM RDB$DATABASE"}))
-        self.assertEqual((is_error, json.loads(text)["rows"]), (False, [{"N": 500}]))
+        self.assertEqual((is_error, json.loads(text)["rows"]), (False, [{"N": 250}]))
         self.assertEqual(server.close(), 0)
 
     def test_failing_catalogue_check_is_answered_as_the_com_error(self):

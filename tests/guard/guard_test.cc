@@ -20,7 +20,7 @@ const char kProfile[] = "Use the company_info tool instead of querying SY_PROFIL
 const char kUnterminated[] = "The SQL has an unterminated string, quoted name or comment.";
 const char kTooLong[] = "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed.";
 const char kTooComplex[] =
-    "The SQL is too complex: its expressions, brackets or subqueries nest more than 1000 levels "
+    "The SQL is too complex: its expressions, brackets or subqueries nest more than 500 levels "
     "deep (a chain of operators such as 1+1+1 counts one level per operator). Simplify the query "
     "or split it into several.";
 
@@ -360,7 +360,7 @@ std::string repeat(std::string_view piece, std::size_t n) {
 // The inputs that overflowed the engine's stack, and the edges of the length and depth bounds.
 TEST(SqlGuardTest, LengthAndComplexityBounds) {
   EXPECT_EQ(kMaxSqlBytes, 1048576u);
-  EXPECT_EQ(kMaxExpressionDepth, 1000u);
+  EXPECT_EQ(kMaxExpressionDepth, 500u);
   const std::string from = " FROM RDB$DATABASE";
   const std::size_t n = kMaxExpressionDepth;
   // Refused before it is read: an unterminated literal past the bound is not even seen.

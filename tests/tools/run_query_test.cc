@@ -21,7 +21,7 @@ const char kSide[] =
     "Sequences and stored procedures can change data, so they are not allowed in read-only "
     "queries.";
 const char kTooComplex[] =
-    "The SQL is too complex: its expressions, brackets or subqueries nest more than 1000 levels "
+    "The SQL is too complex: its expressions, brackets or subqueries nest more than 500 levels "
     "deep (a chain of operators such as 1+1+1 counts one level per operator). Simplify the query "
     "or split it into several.";
 const char kTooLong[] = "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed.";
@@ -184,7 +184,8 @@ TEST_F(RunQueryTest, TooComplexOrTooLongSqlIsRefusedAndTheBoundRuns) {
   std::string at_bound = "SELECT 1";
   for (std::size_t i = 0; i < guard::kMaxExpressionDepth; ++i) at_bound += "+1";
   at_bound += " AS N FROM RDB$DATABASE";
-  EXPECT_EQ(value("run_query", Json{{"sql", at_bound}})["rows"].dump(), R"([{"N":1001}])");
+  EXPECT_EQ(value("run_query", Json{{"sql", at_bound}})["rows"].dump(),
+            "[{\"N\":" + std::to_string(guard::kMaxExpressionDepth + 1) + "}]");
 }
 
 }  // namespace
