@@ -102,7 +102,7 @@ std::size_t utf8_char(std::string_view sql, std::size_t pos, char32_t& cp) {
 LexResult lex_sql(std::string_view sql) {
   LexResult out;
   auto push = [&](TokenKind kind, std::size_t begin, std::size_t end) {
-    out.tokens.push_back(Token{kind, sql.substr(begin, end - begin), begin});
+    out.tokens.push_back(Token{sql.substr(begin, end - begin), kind});
   };
   auto fail = [&](std::string message) {
     out.error = std::move(message);
@@ -173,6 +173,10 @@ std::string character_name(std::string_view sql, std::size_t pos) {
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
   }
   return buf;
+}
+
+std::size_t offset_in(std::string_view sql, const Token& token) {
+  return static_cast<std::size_t>(token.text.data() - sql.data());
 }
 
 bool is_significant(const Token& token) {

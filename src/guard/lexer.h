@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@
 
 namespace tallyra::guard {
 
-enum class TokenKind {
+enum class TokenKind : std::uint8_t {
   kWord,        // unquoted name or keyword
   kQuotedName,  // "..." name
   kString,      // '...' or q'...' literal
@@ -32,10 +33,10 @@ enum class TokenKind {
   kOddBlank,  // a white-space character other than space, tab, line feed and carriage return
 };
 
+// 24 bytes: a statement of n bytes has at most n tokens, and the guard holds them all at once.
 struct Token {
-  TokenKind kind = TokenKind::kPunct;
   std::string_view text;  // the token's bytes in the source, quotes and markers included
-  std::size_t begin = 0;  // byte offset of `text` in the source
+  TokenKind kind = TokenKind::kPunct;
 };
 
 struct LexResult {
@@ -49,6 +50,9 @@ LexResult lex_sql(std::string_view sql);
 // The character at byte `pos` of `sql` as messages name it: U+XXXX, or "byte 0xXX" when the bytes
 // there are not UTF-8.
 std::string character_name(std::string_view sql, std::size_t pos);
+
+// Byte offset of `token` in `sql`, the text it was read from.
+std::size_t offset_in(std::string_view sql, const Token& token);
 
 // True for the kinds that are neither comments nor blanks.
 bool is_significant(const Token& token);

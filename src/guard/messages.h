@@ -18,6 +18,12 @@ inline constexpr std::string_view kUnterminatedMessage =
     "The SQL has an unterminated string, quoted name or comment.";
 inline constexpr std::string_view kQuoteDelimiterMessage =
     "The SQL has a q'...' string whose delimiter is not allowed.";
+inline constexpr std::string_view kTooLongMessage =
+    "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed.";
+inline constexpr std::string_view kTooComplexMessage =
+    "The SQL is too complex: its expressions, brackets or subqueries nest more than 500 levels "
+    "deep (a chain of operators such as 1+1+1 counts one level per operator). Simplify the query "
+    "or split it into several.";
 
 // "Keyword {} is not allowed in read-only queries."
 std::string keyword_message(std::string_view keyword);

@@ -1,5 +1,6 @@
 #include "guard/routine_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -15,11 +16,18 @@ std::string quote_literal(std::string_view text) {
   return out + "'";
 }
 
-std::string in_list(const std::vector<std::string>& names) {
+// "COLUMN IN ('A', 'B') OR COLUMN IN ('C')": the names in lists of at most kNamesPerInList.
+std::string in_lists(std::string_view column, const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& name : names) {
-    if (!out.empty()) out += ", ";
-    out += quote_literal(name);
+  for (std::size_t first = 0; first < names.size(); first += kNamesPerInList) {
+    if (first > 0) out += " OR ";
+    out.append(column).append(" IN (");
+    const std::size_t last = std::min(names.size(), first + kNamesPerInList);
+    for (std::size_t i = first; i < last; ++i) {
+      if (i > first) out += ", ";
+      out += quote_literal(names[i]);
+    }
+    out += ")";
   }
   return out;
 }
@@ -27,22 +35,11 @@ std::string in_list(const std::vector<std::string>& names) {
 }  // namespace
 
 std::optional<std::string> routine_check_sql(const CheckedSql& checked) {
-  std::string sql;
-  if (!checked.table_names.empty()) {
-    sql +=
-        "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE RDB$PACKAGE_NAME IS NULL AND "
-        "RDB$PROCEDURE_NAME IN (" +
-        in_list(checked.table_names) + ")";
-  }
-  if (!checked.function_names.empty()) {
-    if (!sql.empty()) sql += " UNION ALL ";
-    sql +=
-        "SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE RDB$PACKAGE_NAME IS NULL AND "
-        "RDB$FUNCTION_NAME IN (" +
-        in_list(checked.function_names) + ")";
-  }
-  if (sql.empty()) return std::nullopt;
-  return sql;
+  if (checked.names.empty()) return std::nullopt;
+  return "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE " +
+         in_lists("RDB$PROCEDURE_NAME", checked.names) +
+         " UNION ALL SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE " +
+         in_lists("RDB$FUNCTION_NAME", checked.names);
 }
 
 }  // namespace tallyra::guard

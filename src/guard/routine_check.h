@@ -1,12 +1,15 @@
 // The catalogue check that completes the guard where syntax cannot decide.
 //
-// A selectable procedure without parameters (SELECT * FROM P) reads like a table, and a stored or
-// external function named like a built-in that Firebird finds by name (ABS, HASH ...) is called in
-// the built-in's place. Only the database's catalogue tells them apart, so before a checked
-// statement runs, run_query can run this SELECT (in the same read-only transaction kind) and
-// refuse with kSideEffectMessage when it returns any row.
+// A selectable procedure without parameters reads like a table wherever a table may stand
+// (SELECT * FROM P, SELECT X FROM (P LEFT JOIN T ON 1=1)), and a stored or external function named
+// like a built-in that Firebird finds by name (ABS, HASH ...) is called in the built-in's place.
+// Only the database's catalogue tells them apart, so before a checked statement runs, run_query
+// runs this SELECT (in the same read-only transaction kind) and refuses with kSideEffectMessage
+// when it returns any row: no name anywhere in the statement may name a stored procedure or
+// function, packaged or not.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,9 +17,11 @@
 
 namespace tallyra::guard {
 
-// A SELECT returning one row (the name) for each of `checked.table_names` that is a stored
-// procedure and each of `checked.function_names` that is a stored or external function, outside
-// packages; nothing when there is no name to look up.
+// Firebird 3 takes at most 1500 values in one IN list; longer lists of names are split.
+inline constexpr std::size_t kNamesPerInList = 1000;
+
+// A SELECT returning one row (the name) for each of `checked.names` that names a stored procedure
+// or a stored or external function; nothing when there is no name to look up.
 std::optional<std::string> routine_check_sql(const CheckedSql& checked);
 
 }  // namespace tallyra::guard

@@ -23,10 +23,6 @@ bool ends_from_clause(std::string_view word) {
   return std::find(std::begin(kEnders), std::end(kEnders), word) != std::end(kEnders);
 }
 
-void add_once(std::vector<std::string>& names, std::string name) {
-  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-}
-
 class Scanner {
  public:
   explicit Scanner(const std::vector<Token>& tokens) : t_(tokens) {}
@@ -99,14 +95,11 @@ class Scanner {
            (word_at(i + 1, "FIRST") || word_at(i + 1, "LAST"));
   }
 
+  // FROM P(...) runs procedure P, whatever its name; FROM PKG.P runs a packaged procedure
+  // (Firebird 3 has no schemas, so a qualified table position is never a table). A plain name may
+  // still be a procedure without parameters: the catalogue check decides.
   void table_reference(std::size_t i) {
-    // FROM P(...) runs procedure P, whatever its name; FROM PKG.P runs a packaged procedure
-    // (Firebird 3 has no schemas, so a qualified table position is never a table).
-    if (followed_by(i, '(') || followed_by(i, '.')) {
-      out_.calls_routine = true;
-      return;
-    }
-    add_once(out_.table_names, firebird_name(t_[i]));
+    if (followed_by(i, '(') || followed_by(i, '.')) out_.calls_routine = true;
   }
 
   void call(std::size_t i) {
@@ -121,10 +114,7 @@ class Scanner {
     }
     const std::string name = ascii_upper(t_[i].text);
     if (is_keyword_function(name) || is_keyword_before_parenthesis(name)) return;
-    if (is_named_function(name)) {
-      add_once(out_.function_names, name);
-      return;
-    }
+    if (is_named_function(name)) return;  // unless the catalogue has a function of that name
     out_.calls_routine = true;
   }
 

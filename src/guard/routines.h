@@ -1,13 +1,13 @@
-// Finds what in a SELECT could run a stored procedure or function.
+// Finds what in a SELECT runs a stored procedure or function, as syntax alone can tell.
 //
 // Firebird runs a routine for: a name followed by "(" that is not a built-in (anywhere in an
 // expression, package-qualified or not), a quoted name followed by "(", and a procedure in a table
-// position (after FROM, JOIN, or a comma of a FROM list), with or without parentheses. Without
-// parentheses a selectable procedure looks exactly like a table, so table positions are reported
-// for a catalogue check, as are built-ins that a stored function of the same name would replace.
+// position (after FROM, JOIN, or a comma of a FROM list) with parentheses or a package. What
+// syntax cannot tell — a selectable procedure without parameters, which reads like a table
+// wherever a table may stand, and a stored function that replaces a built-in of the same name —
+// is left to the catalogue check (guard/routine_check.h), which looks up every name.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "guard/lexer.h"
@@ -18,11 +18,6 @@ struct RoutineScan {
   // A call that Firebird would run as a stored procedure or function, or a package-qualified
   // procedure in a table position.
   bool calls_routine = false;
-  // Names in table positions, as Firebird looks them up, each once, in order of appearance: tables,
-  // views, CTE names, or selectable procedures without parameters.
-  std::vector<std::string> table_names;
-  // Built-ins called that Firebird finds by name (is_named_function), each once.
-  std::vector<std::string> function_names;
 };
 
 // `tokens` are the significant tokens of one statement.

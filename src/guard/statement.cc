@@ -5,14 +5,10 @@
 #include "guard/messages.h"
 
 namespace tallyra::guard {
-namespace {
-
-std::size_t end_of(const Token& token) { return token.begin + token.text.size(); }
-
-}  // namespace
-
-Statement extract_statement(std::string_view sql, const std::vector<Token>& tokens) {
+Statement extract_statement(std::string_view sql, std::vector<Token> tokens) {
   Statement out;
+  auto begin_of = [&](const Token& token) { return offset_in(sql, token); };
+  auto end_of = [&](const Token& token) { return begin_of(token) + token.text.size(); };
   const auto first = std::find_if(tokens.begin(), tokens.end(), is_significant);
   if (first == tokens.end()) return out;
 
@@ -22,24 +18,30 @@ Statement extract_statement(std::string_view sql, const std::vector<Token>& toke
   while (!is_significant(*(last - 1))) --last;
   if (is_punct(*(last - 1), ';')) {
     --last;
-    while (last != first && is_punct(*(last - 1), ';') && end_of(*(last - 1)) == last->begin)
+    while (last != first && is_punct(*(last - 1), ';') && end_of(*(last - 1)) == begin_of(*last))
       --last;
     while (last != first && !is_significant(*(last - 1))) --last;
   }
   if (last == first) return out;
 
-  std::size_t copied = first->begin;
+  // The significant tokens move to the front of the same vector, so that a long statement is not
+  // held twice.
+  const std::size_t text_end = end_of(*(last - 1));
+  std::size_t copied = begin_of(*first);
+  auto kept = tokens.begin();
   for (auto it = first; it != last; ++it) {
     if (it->kind == TokenKind::kOddBlank && !out.error) {
-      out.error = character_message(character_name(sql, it->begin));
+      out.error = character_message(character_name(sql, begin_of(*it)));
     } else if (it->kind == TokenKind::kComment) {
-      out.text.append(sql.substr(copied, it->begin - copied)).push_back(' ');
+      out.text.append(sql.substr(copied, begin_of(*it) - copied)).push_back(' ');
       copied = end_of(*it);
     } else if (is_significant(*it)) {
-      out.tokens.push_back(*it);
+      *kept++ = *it;
     }
   }
-  out.text.append(sql.substr(copied, end_of(*(last - 1)) - copied));
+  out.text.append(sql.substr(copied, text_end - copied));
+  tokens.erase(kept, tokens.end());
+  out.tokens = std::move(tokens);
   return out;
 }
 

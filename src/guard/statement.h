@@ -23,7 +23,8 @@ struct Statement {
 
 // The trailing run of semicolons is the semicolons at the end that touch each other; a blank or
 // a comment between two of them ends the run, and the earlier one stays in the statement.
-Statement extract_statement(std::string_view sql, const std::vector<Token>& tokens);
+// `tokens` are all the tokens of `sql` (lex_sql's); the statement keeps their storage.
+Statement extract_statement(std::string_view sql, std::vector<Token> tokens);
 
 // True when the statement holds nothing but semicolons, or nothing at all.
 bool is_empty_statement(const Statement& statement);

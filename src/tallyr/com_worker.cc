@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <thread>
 #include <utility>
 
 #include "platform/com.h"
+#include "platform/thread.h"
 #include "platform/thread_name.h"
 
 namespace tallyra {
@@ -49,14 +48,12 @@ void com_thread_main(std::shared_ptr<JobChannel> channel) {
 
 ComWorker spawn_com_worker() {
   auto channel = std::make_shared<JobChannel>();
-  try {
-    std::thread thread([channel] {
-      platform::set_current_thread_name("tallyr-com");
-      com_thread_main(channel);
-    });
-    thread.detach();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "spawn COM thread: %s\n", e.what());
+  const auto failure = platform::start_detached_thread(kComThreadStackBytes, [channel] {
+    platform::set_current_thread_name("tallyr-com");
+    com_thread_main(channel);
+  });
+  if (failure) {
+    std::fprintf(stderr, "spawn COM thread: %s\n", failure->c_str());
     std::fflush(stderr);
     std::exit(1);
   }

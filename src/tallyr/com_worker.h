@@ -2,6 +2,7 @@
 // of COM work of the server, one job at a time, in the order the jobs were sent.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "tallyr/com_job.h"
@@ -30,6 +31,12 @@ class ComWorker {
   struct Senders;
   std::shared_ptr<Senders> senders_;
 };
+
+// The stack of the COM worker thread. In the Linux build the stand-in's database engine runs on
+// this thread, and its parser and compiler recurse once per level of a statement's expressions;
+// run_query's SQL guard bounds how deep a statement may go, far below what this stack holds. Pages
+// are committed only as they are touched.
+inline constexpr std::size_t kComThreadStackBytes = std::size_t{64} << 20;
 
 // Creates the job channel and starts the detached "tallyr-com" thread running `com_thread_main`.
 // When the thread cannot be started the program stops at once: "spawn COM thread: " and the

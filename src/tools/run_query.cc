@@ -10,7 +10,6 @@
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
-#include "tallyr/login.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/select.h"
 #include "tallyr/with_app.h"
@@ -24,17 +23,16 @@ constexpr const char* kDescription =
 
 // Syntax cannot tell a selectable procedure without parameters from a table, nor a stored
 // function from the built-in it shadows; the catalogue can. A statement that names any such
-// routine is refused before it runs. A lost connection during the check is returned as it is,
-// so that the job's one reconnect covers the check too.
+// routine is refused before it runs. A failure of the check itself (access denied, a lost
+// connection) is the failure it is: returned as it is, so that it is answered and logged as a COM
+// error, and so that the job's one reconnect covers the check too.
 Result<QueryResult> select_without_routines(platform::ComObject& app,
                                             const std::optional<std::string>& routine_check,
                                             const std::string& statement, std::uint32_t limit) {
   if (routine_check) {
     Result<QueryResult> routines = execute_select(app, *routine_check, 1);
-    if (!routines.ok() && is_lost_connection(routines.error())) return routines;
-    if (!routines.ok() || routines->row_count > 0) {
-      return ToolError::message(std::string(guard::kSideEffectMessage));
-    }
+    if (!routines.ok()) return routines;
+    if (routines->row_count > 0) return ToolError::message(std::string(guard::kSideEffectMessage));
   }
   return execute_select(app, statement, limit);
 }

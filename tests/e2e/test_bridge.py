@@ -142,6 +142,39 @@ class Bridge(unittest.TestCase):
         self.assertEqual(order[2:], slow)
         self.assertEqual(server.close(), 0)
 
+    def test_statements_that_overflowed_the_engine_are_refused(self):
+        server = self.start()
+        too_complex = ("The SQL is too complex: its expressions, brackets or subqueries nest more "
+                       "than 500 levels deep (a chain of operators such as 1+1+1 counts one level "
+                       "per operator). Simplify the query or split it into several.")
+        cases = [
+            # 30,000 terms, 60 KB: this overflowed the COM thread's stack in the engine's parser.
+            ("SELECT 1" + "+1" * 29999 + " FROM RDB$DATABASE", too_complex),
+            ("SELECT " + "(" * 20000 + "1" + ")" * 20000 + " FROM RDB$DATABASE", too_complex),
+            ("SELECT '" + "x" * (1 << 20) + "' FROM RDB$DATABASE",
+             "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed."),
+        ]
+        for sql, message in cases:
+            self.assertEqual(tool_text(server.call_tool("run_query", {"sql": sql})),
+                             (True, message))
+        # The deepest statement let through runs on the COM thread's stack.
+        is_error, text = tool_text(server.call_tool(
+            "run_query", {"sql": "SELECT " + "(" * 250 + "1" + "+1" * 249 + ")" * 250 +
+                                 " AS N FROM RDB$DATABASE"}))
+        self.assertEqual((is_error, json.loads(text)["rows"]), (False, [{"N": 250}]))
+        self.assertEqual(server.close(), 0)
+
+    def test_failing_catalogue_check_is_answered_as_the_com_error(self):
+        server = self.start(TALLYRA_SIM_FAIL="NewDataSet=0x80070005:once")
+        self.assertEqual(tool_text(server.call_tool("run_query",
+                                                    {"sql": "SELECT CODE FROM AR_CUSTOMER"})),
+                         (True, "Access is denied."))
+        self.assertEqual(server.close(), 0)
+        errors = [line for line in server.log_lines() if " ERROR " in line]
+        self.assertEqual(len(errors), 1, server.log_lines())
+        self.assertTrue(errors[0].endswith(" ERROR Tallyra error 0x80070005: Access is denied."),
+                        errors[0])
+
 
 if __name__ == "__main__":
     unittest.main()

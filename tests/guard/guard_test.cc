@@ -18,6 +18,11 @@ const char kSide[] =
     "queries.";
 const char kProfile[] = "Use the company_info tool instead of querying SY_PROFILE directly.";
 const char kUnterminated[] = "The SQL has an unterminated string, quoted name or comment.";
+const char kTooLong[] = "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed.";
+const char kTooComplex[] =
+    "The SQL is too complex: its expressions, brackets or subqueries nest more than 500 levels "
+    "deep (a chain of operators such as 1+1+1 counts one level per operator). Simplify the query "
+    "or split it into several.";
 
 std::string keyword(const char* word) {
   return std::string("Keyword ") + word + " is not allowed in read-only queries.";
@@ -130,10 +135,9 @@ TEST(SqlGuardTest, ForbiddenKeywords) {
       {"SELECT * FROM T for update", keyword("UPDATE")},
       {"select * from t for update of a with lock", keyword("UPDATE")},
       {"SELECT 1 AS DELETE FROM RDB$DATABASE", keyword("DELETE")},
-      {"SELECT \"DROP\" FROM RDB$DATABASE", keyword("DROP")},
-      {"SELECT \"my drop column\" FROM T", keyword("DROP")},
       {"SELECT X$DELETE FROM T", keyword("DELETE")},
-      {"SELECT CAST(A AS VARCHAR(5) CHARACTER SET UTF8) FROM T", keyword("SET")},
+      {"SELECT SET FROM T", keyword("SET")},
+      {"SELECT CHARACTER, SET FROM T", keyword("SET")},
       {"SELECT * FROM T WHERE EXISTS (EXECUTE BLOCK AS BEGIN END)", keyword("EXECUTE")},
       {"WITH X AS (SELECT 1 A FROM RDB$DATABASE) DELETE FROM T", keyword("DELETE")},
       {"WITH X AS (SELECT 1 A FROM RDB$DATABASE) UPDATE OR INSERT INTO T (A) VALUES (1)",
@@ -160,6 +164,15 @@ TEST(SqlGuardTest, ForbiddenKeywords) {
        "SELECT q'{it's -- no comment; DROP}' FROM RDB$DATABASE"},
       {"SELECT 1 /* UPDATE */ FROM RDB$DATABASE -- DELETE", "SELECT 1   FROM RDB$DATABASE"},
       {"SELECT * FROM T WITH_LOCK", "SELECT * FROM T WITH_LOCK"},
+      // A quoted name is a name, never a keyword; SET after CHARACTER names a character set.
+      {"SELECT \"Last update\", \"Price set\" FROM T",
+       "SELECT \"Last update\", \"Price set\" FROM T"},
+      {"SELECT \"DROP\", \"my drop column\", \"A DELETE\" FROM RDB$DATABASE",
+       "SELECT \"DROP\", \"my drop column\", \"A DELETE\" FROM RDB$DATABASE"},
+      {"SELECT CAST(A AS VARCHAR(5) CHARACTER SET UTF8) FROM T",
+       "SELECT CAST(A AS VARCHAR(5) CHARACTER SET UTF8) FROM T"},
+      {"SELECT CAST(A AS CHAR(2) character /* x */ set WIN1252) FROM T",
+       "SELECT CAST(A AS CHAR(2) character   set WIN1252) FROM T"},
   });
 }
 
@@ -316,33 +329,72 @@ TEST(SqlGuardTest, OrdinaryQueriesPass) {
   }
 }
 
-// What the catalogue check needs: table positions and the built-ins a stored function could
-// replace.
-TEST(SqlGuardTest, ReportsTablePositionsAndNamedBuiltIns) {
+// The catalogue check looks up every name of the statement (each once, sorted), wherever it stands:
+// a procedure without parameters reads like a table in any table position, bracketed joins
+// included.
+TEST(SqlGuardTest, ReportsEveryNameForTheCatalogue) {
   const struct {
     std::string sql;
-    std::vector<std::string> tables, functions;
+    std::vector<std::string> names;
   } cases[] = {
-      {"SELECT * FROM P", {"P"}, {}},
-      {"SELECT * FROM \"MyTable\" t JOIN u ON 1 = 1, \"V \" LEFT JOIN W ON 1 = 1",
-       {"MyTable", "U", "V", "W"},
-       {}},
-      {"WITH C AS (SELECT A FROM T) SELECT * FROM C, T", {"T", "C"}, {}},
-      {"SELECT ABS(A), HASH(B), ABS(C), rdb$get_context('SYSTEM', 'DB_NAME'), UPPER(D), "
-       "LPAD(E, 2) FROM RDB$DATABASE",
-       {"RDB$DATABASE"},
-       {"ABS", "HASH", "RDB$GET_CONTEXT", "LPAD"}},
-      {"SELECT EXTRACT(YEAR FROM D), SUBSTRING(S FROM 2) FROM T WHERE A IS DISTINCT FROM B",
-       {"T"},
-       {}},
-      {"SELECT X FROM (SELECT ROUND(A, 2) AS X FROM T) D (X)", {"T"}, {"ROUND"}},
+      {"SELECT P FROM (PEEK LEFT JOIN RDB$DATABASE ON 1=1)",
+       {"FROM", "JOIN", "LEFT", "ON", "P", "PEEK", "RDB$DATABASE", "SELECT"}},
+      {"select \"MyTable\".x, \"V \".y from \"MyTable\", \"V \"",
+       {"FROM", "MyTable", "SELECT", "V", "X", "Y"}},
+      {"WITH C AS (SELECT ABS(A) FROM T) SELECT * FROM C WHERE EXISTS (SELECT 1 FROM (Q))",
+       {"A", "ABS", "AS", "C", "EXISTS", "FROM", "Q", "SELECT", "T", "WHERE", "WITH"}},
+      {"SELECT 'SY_USER', 1 FROM RDB$DATABASE -- PEEK", {"FROM", "RDB$DATABASE", "SELECT"}},
   };
   for (const auto& c : cases) {
     const GuardVerdict v = guard_read_only_sql(c.sql);
     ASSERT_FALSE(v.refusal) << c.sql << ": " << *v.refusal;
-    EXPECT_EQ(v.checked.table_names, c.tables) << c.sql;
-    EXPECT_EQ(v.checked.function_names, c.functions) << c.sql;
+    EXPECT_EQ(v.checked.names, c.names) << c.sql;
   }
+}
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// The inputs that overflowed the engine's stack, and the edges of the length and depth bounds.
+TEST(SqlGuardTest, LengthAndComplexityBounds) {
+  EXPECT_EQ(kMaxSqlBytes, 1048576u);
+  EXPECT_EQ(kMaxExpressionDepth, 500u);
+  const std::string from = " FROM RDB$DATABASE";
+  const std::size_t n = kMaxExpressionDepth;
+  // Refused before it is read: an unterminated literal past the bound is not even seen.
+  const std::string fill = "SELECT 1" + from + " -- ";
+  const std::string longest = fill + std::string(kMaxSqlBytes - fill.size(), 'x');
+  expect_passed({{longest, "SELECT 1" + from}});
+  expect_refused({
+      {longest + "x", kTooLong},
+      {"SELECT '" + std::string(4u << 20, 'x'), kTooLong},
+      // 30,000 terms, about 60 KB: the statement that crashed the server.
+      {"SELECT 1" + repeat("+1", 29999) + from, kTooComplex},
+      {"SELECT 1" + repeat("+1", n) + "+1" + from, kTooComplex},
+      {"SELECT 'a'" + repeat(" || 'a'", n / 2 + 1) + from, kTooComplex},
+      {"SELECT 1" + from + " WHERE 1=1" + repeat(" AND 1=1", n / 2), kTooComplex},
+      {"SELECT " + repeat("- ", n + 1) + "1" + from, kTooComplex},
+      {"SELECT 1" + from + " WHERE " + repeat("NOT ", n + 1) + "1=1", kTooComplex},
+      {"SELECT " + repeat("(", n + 1) + "1" + repeat(")", n + 1) + from, kTooComplex},
+      {"SELECT " + repeat("ABS(", n + 1) + "1" + repeat(")", n + 1) + from, kTooComplex},
+      {"SELECT " + repeat("CASE WHEN 1=1 THEN ", n) + "1" + repeat(" END", n) + from, kTooComplex},
+      {"SELECT " + repeat("(SELECT ", n + 1) + "1" + repeat(from + ")", n + 1) + from, kTooComplex},
+      {"SELECT 1, 2" + from + repeat(" UNION ALL SELECT 1, 2" + from, n + 1), kTooComplex},
+      {"SELECT 1 FROM T" + repeat(" JOIN T ON 1=1", n / 2 + 1), kTooComplex},
+  });
+  expect_passed({
+      {"SELECT 1" + repeat("+1", n) + from, "SELECT 1" + repeat("+1", n) + from},
+      {"SELECT " + repeat("(", n) + "1" + repeat(")", n) + from,
+       "SELECT " + repeat("(", n) + "1" + repeat(")", n) + from},
+      // A comma ends a chain: many short expressions side by side are shallow.
+      {"SELECT " + repeat("1+1, ", 3000) + "1" + from,
+       "SELECT " + repeat("1+1, ", 3000) + "1" + from},
+      {"SELECT 1" + from + " WHERE 0 IN (" + repeat("1, ", 1400) + "1)",
+       "SELECT 1" + from + " WHERE 0 IN (" + repeat("1, ", 1400) + "1)"},
+  });
 }
 
 // Checks run in a fixed order; the first refusal names what it found first.
@@ -356,7 +408,10 @@ TEST(SqlGuardTest, OrderOfChecks) {
       {"SELECT * FROM SY_USER, MON$ATTACHMENTS", system_table("MON$ATTACHMENTS")},
       {"SELECT * FROM SY_PROFILE, SY_USER", credentials("SY_USER")},
       {"SELECT DROP, DELETE FROM T", keyword("DROP")},
-      {"SELECT \"A DELETE DROP\" FROM T", keyword("DELETE")},
+      {"SELECT \"DROP\", DELETE FROM T", keyword("DELETE")},
+      {"DELETE FROM T WHERE " + std::string(2000, '(') + "1", kSelect},
+      {"SELECT DELETE FROM T WHERE " + std::string(2000, '(') + "1", kTooComplex},
+      {"SELECT '" + std::string(kMaxSqlBytes, ' ') + "'", kTooLong},
   });
 }
 

@@ -1,0 +1,192 @@
+// run_query on a test company that holds stored procedures and a function which read the
+// credential table, advance a sequence and set a context variable: none of them may run, wherever
+// the statement names them; failures of the catalogue check are answered as the failures they are.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "guard/sql_guard.h"
+#include "sim/app/test_switches.h"
+#include "sim/db/database.h"
+#include "tool_fixture.h"
+
+namespace tallyra::tools_test {
+namespace {
+
+const char kSide[] =
+    "Sequences and stored procedures can change data, so they are not allowed in read-only "
+    "queries.";
+const char kTooComplex[] =
+    "The SQL is too complex: its expressions, brackets or subqueries nest more than 500 levels "
+    "deep (a chain of operators such as 1+1+1 counts one level per operator). Simplify the query "
+    "or split it into several.";
+const char kTooLong[] = "The SQL is too long: at most 1048576 bytes (1 MiB) are allowed.";
+
+class RunQueryTest : public ToolTest {
+ protected:
+  static void SetUpTestSuite() {
+    ToolTest::SetUpTestSuite();
+    static const bool created = [] {
+      const auto file = sim::demo_database_path();
+      EXPECT_EQ(sim::ensure_demo_company(file), std::nullopt);
+      auto db = open(file);
+      // Each statement runs in a transaction of its own, so that the next one sees it.
+      for (const char* ddl : {
+               "CREATE SEQUENCE PROBE_SEQ",
+               "CREATE PROCEDURE PEEK RETURNS (P VARCHAR(200)) AS BEGIN "
+               "FOR SELECT CODE || ':' || PASSWORD FROM SY_USER INTO :P DO SUSPEND; END",
+               "CREATE PROCEDURE BUMP_SEQ RETURNS (N BIGINT) AS BEGIN "
+               "N = GEN_ID(PROBE_SEQ, 1); SUSPEND; END",
+               "CREATE PROCEDURE MARK_SESSION RETURNS (M INTEGER) AS BEGIN "
+               "M = RDB$SET_CONTEXT('USER_SESSION', 'MARKED', '1'); SUSPEND; END",
+               "CREATE FUNCTION BUMP_FN RETURNS BIGINT AS BEGIN RETURN GEN_ID(PROBE_SEQ, 1); END",
+               "CREATE TABLE PRICE_NOTES (\"Last update\" DATE, \"Price set\" VARCHAR(10))",
+               "INSERT INTO PRICE_NOTES VALUES (DATE '2024-03-01', 'retail')",
+           }) {
+        EXPECT_EQ(db->execute({ddl}), std::nullopt) << ddl;
+      }
+      return true;
+    }();
+    (void)created;
+  }
+
+  static std::unique_ptr<sim::Database> open(const std::filesystem::path& file) {
+    auto opened = sim::open_database(file);
+    if (auto* error = std::get_if<std::string>(&opened)) ADD_FAILURE() << *error;
+    return std::move(std::get<std::unique_ptr<sim::Database>>(opened));
+  }
+
+  // The rows of `sql` run directly on the test company, past the guard; each row's first value.
+  static std::vector<sim::Value> direct(const std::string& sql) {
+    auto db = open(sim::demo_database_path());
+    auto opened = db->select(sql);
+    std::vector<sim::Value> out;
+    if (auto* error = std::get_if<std::string>(&opened)) {
+      ADD_FAILURE() << *error;
+      return out;
+    }
+    auto& cursor = std::get<std::unique_ptr<sim::Cursor>>(opened);
+    std::vector<sim::Value> row;
+    std::string error;
+    while (cursor->next(row, error)) out.push_back(row.at(0));
+    EXPECT_EQ(error, "");
+    return out;
+  }
+
+  static std::string log_text() {
+    const auto dir = platform::env_get("LOCALAPPDATA").value_or("");
+    std::ifstream in(std::filesystem::path(dir) / "TallyraMCP" / "server.log", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+// The fixture is a real hazard: past the guard, the bracketed join runs PEEK and shows the
+// credentials.
+TEST_F(RunQueryTest, FixtureProcedureReadsCredentialsWhenRunDirectly) {
+  const auto rows = direct("SELECT P FROM (PEEK LEFT JOIN RDB$DATABASE ON 1=1)");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(std::get<std::string>(rows[0]).find(':'), std::string::npos);
+}
+
+TEST_F(RunQueryTest, ProceduresAndFunctionsAreRefusedWhereverTheyStand) {
+  const std::vector<std::string> statements = {
+      // bracketed, natural, left and cross joins
+      "SELECT P FROM (PEEK LEFT JOIN RDB$DATABASE ON 1=1)",
+      "SELECT * FROM (RDB$DATABASE CROSS JOIN BUMP_SEQ)",
+      "SELECT * FROM (RDB$DATABASE D JOIN (BUMP_SEQ B LEFT JOIN PEEK ON 1=1) ON 1=1)",
+      "SELECT M FROM RDB$DATABASE NATURAL JOIN MARK_SESSION",
+      "SELECT N FROM RDB$DATABASE LEFT JOIN BUMP_SEQ ON 1=1",
+      "SELECT N FROM RDB$DATABASE CROSS JOIN BUMP_SEQ",
+      "select n from rdb$database, bump_seq",
+      "SELECT * FROM \"PEEK\"",
+      // CTEs, EXISTS and scalar subqueries
+      "WITH C AS (SELECT N FROM BUMP_SEQ) SELECT N FROM C",
+      "WITH C AS (SELECT 1 AS X FROM RDB$DATABASE) SELECT X FROM C JOIN (MARK_SESSION) ON 1=1",
+      "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM (MARK_SESSION CROSS JOIN "
+      "RDB$DATABASE))",
+      "SELECT (SELECT FIRST 1 P FROM PEEK) FROM RDB$DATABASE",
+      "SELECT 1 FROM RDB$DATABASE WHERE 1 IN (SELECT N FROM (BUMP_SEQ))",
+      // a stored function in an expression, and routine names in other positions
+      "SELECT BUMP_FN() FROM RDB$DATABASE",
+      "SELECT 1 AS BUMP_SEQ FROM RDB$DATABASE",
+  };
+  for (const std::string& sql : statements) {
+    EXPECT_EQ(error_text("run_query", Json{{"sql", sql}}), kSide) << sql;
+  }
+  // Nothing ran: the sequence never moved.
+  EXPECT_EQ(direct("SELECT GEN_ID(PROBE_SEQ, 0) FROM RDB$DATABASE"),
+            std::vector<sim::Value>{sim::Value{std::int64_t{0}}});
+}
+
+TEST_F(RunQueryTest, NamesThatOnlyLookLikeKeywordsAreOrdinaryReads) {
+  const Json notes =
+      value("run_query", Json{{"sql", "SELECT \"Last update\", \"Price set\" FROM PRICE_NOTES"}});
+  EXPECT_EQ(notes["rows"].dump(), R"([{"Last update":"2024-03-01","Price set":"retail"}])");
+  const Json cast = value(
+      "run_query",
+      Json{{"sql", "SELECT CAST('abc' AS VARCHAR(5) CHARACTER SET UTF8) AS C FROM RDB$DATABASE"}});
+  EXPECT_EQ(cast["rows"].dump(), R"([{"C":"abc"}])");
+}
+
+// A failing catalogue check is the COM error it is: answered with its text and logged with its
+// code, not taken for a routine. The statement itself runs on the next call.
+TEST_F(RunQueryTest, CatalogueCheckFailureIsAnsweredAsTheComError) {
+  const struct {
+    const char* rule;
+    const char* text;
+    const char* log_line;
+  } cases[] = {
+      {"NewDataSet=0x80070005:once", "Access is denied.",
+       " ERROR Tallyra error 0x80070005: Access is denied.\n"},
+      {"NewDataSet=0x80020009:once", "Injected failure",
+       " ERROR Tallyra error 0x80004005: Injected failure\n"},  // the error object's code
+  };
+  for (const auto& c : cases) {
+    platform::env_set("TALLYRA_SIM_FAIL", c.rule);
+    sim::reset_test_switch_counts();
+    const std::string before = log_text();
+    EXPECT_EQ(error_text("run_query", Json{{"sql", "SELECT CODE FROM AR_CUSTOMER"}}), c.text);
+    const std::string logged = log_text().substr(before.size());
+    ASSERT_GE(logged.size(), 19u) << c.rule;
+    EXPECT_EQ(logged.substr(19), c.log_line) << c.rule;
+    EXPECT_EQ(value("run_query",
+                    Json{{"sql", "SELECT CODE FROM AR_CUSTOMER"}, {"max_rows", 1}})["row_count"],
+              1);
+  }
+  platform::env_unset("TALLYRA_SIM_FAIL");
+  sim::reset_test_switch_counts();
+}
+
+// The inputs that overflowed the COM thread's stack inside the engine are refused; what the
+// bounds let through runs.
+TEST_F(RunQueryTest, TooComplexOrTooLongSqlIsRefusedAndTheBoundRuns) {
+  std::string chain = "SELECT 1";
+  for (int i = 1; i < 30000; ++i) chain += "+1";
+  chain += " FROM RDB$DATABASE";
+  EXPECT_EQ(error_text("run_query", Json{{"sql", chain}}), kTooComplex);
+
+  std::string nested = "SELECT ";
+  for (int i = 0; i < 5000; ++i) nested += "(SELECT ";
+  nested += "1";
+  for (int i = 0; i < 5000; ++i) nested += " FROM RDB$DATABASE)";
+  nested += " FROM RDB$DATABASE";
+  EXPECT_EQ(error_text("run_query", Json{{"sql", nested}}), kTooComplex);
+
+  std::string too_long = "SELECT '" + std::string(guard::kMaxSqlBytes, 'x') + "' FROM RDB$DATABASE";
+  EXPECT_EQ(error_text("run_query", Json{{"sql", too_long}}), kTooLong);
+
+  std::string at_bound = "SELECT 1";
+  for (std::size_t i = 0; i < guard::kMaxExpressionDepth; ++i) at_bound += "+1";
+  at_bound += " AS N FROM RDB$DATABASE";
+  EXPECT_EQ(value("run_query", Json{{"sql", at_bound}})["rows"].dump(),
+            "[{\"N\":" + std::to_string(guard::kMaxExpressionDepth + 1) + "}]");
+}
+
+}  // namespace
+}  // namespace tallyra::tools_test
