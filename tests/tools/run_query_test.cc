@@ -12,10 +12,12 @@
 #include "guard/sql_guard.h"
 #include "sim/app/test_switches.h"
 #include "sim/db/database.h"
-#include "tool_fixture.h"
+#include "support/tools/tool_test.h"
 
 namespace tallyra::tools_test {
 namespace {
+
+using test_support::ToolTest;
 
 const char kSide[] =
     "Sequences and stored procedures can change data, so they are not allowed in read-only "
@@ -32,7 +34,8 @@ class RunQueryTest : public ToolTest {
     ToolTest::SetUpTestSuite();
     static const bool created = [] {
       const auto file = sim::demo_database_path();
-      EXPECT_EQ(sim::ensure_demo_company(file), std::nullopt);
+      const Status ensured = sim::ensure_demo_company(file);
+      EXPECT_TRUE(ensured.ok()) << ensured.error().text();
       auto db = open(file);
       // Each statement runs in a transaction of its own, so that the next one sees it.
       for (const char* ddl : {
@@ -47,7 +50,8 @@ class RunQueryTest : public ToolTest {
                "CREATE TABLE PRICE_NOTES (\"Last update\" DATE, \"Price set\" VARCHAR(10))",
                "INSERT INTO PRICE_NOTES VALUES (DATE '2024-03-01', 'retail')",
            }) {
-        EXPECT_EQ(db->execute({ddl}), std::nullopt) << ddl;
+        const Status executed = db->execute({ddl});
+        EXPECT_TRUE(executed.ok()) << ddl << ": " << executed.error().text();
       }
       return true;
     }();
@@ -56,8 +60,11 @@ class RunQueryTest : public ToolTest {
 
   static std::unique_ptr<sim::Database> open(const std::filesystem::path& file) {
     auto opened = sim::open_database(file);
-    if (auto* error = std::get_if<std::string>(&opened)) ADD_FAILURE() << *error;
-    return std::move(std::get<std::unique_ptr<sim::Database>>(opened));
+    if (!opened.ok()) {
+      ADD_FAILURE() << opened.error().text();
+      return nullptr;
+    }
+    return std::move(*opened);
   }
 
   // The rows of `sql` run directly on the test company, past the guard; each row's first value.
@@ -65,15 +72,18 @@ class RunQueryTest : public ToolTest {
     auto db = open(sim::demo_database_path());
     auto opened = db->select(sql);
     std::vector<sim::Value> out;
-    if (auto* error = std::get_if<std::string>(&opened)) {
-      ADD_FAILURE() << *error;
+    if (!opened.ok()) {
+      ADD_FAILURE() << opened.error().text();
       return out;
     }
-    auto& cursor = std::get<std::unique_ptr<sim::Cursor>>(opened);
+    auto& cursor = *opened;
     std::vector<sim::Value> row;
-    std::string error;
-    while (cursor->next(row, error)) out.push_back(row.at(0));
-    EXPECT_EQ(error, "");
+    for (;;) {
+      auto fetched = cursor->next(row);
+      if (!fetched.ok()) ADD_FAILURE() << fetched.error().text();
+      if (!fetched.ok() || !*fetched) break;
+      out.push_back(row.at(0));
+    }
     return out;
   }
 
