@@ -77,31 +77,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unknown shape %s\n", argv[2]);
     return 2;
   }
-  if (auto error = tallyra::sim::ensure_demo_company(argv[1])) {
-    std::fprintf(stderr, "company: %s\n", error->c_str());
+  if (const auto ensured = tallyra::sim::ensure_demo_company(argv[1]); !ensured.ok()) {
+    std::fprintf(stderr, "company: %s\n", ensured.error().text().c_str());
     return 2;
   }
   auto opened = tallyra::sim::open_database(argv[1]);
-  if (auto* error = std::get_if<std::string>(&opened)) {
-    std::fprintf(stderr, "open: %s\n", error->c_str());
+  if (!opened.ok()) {
+    std::fprintf(stderr, "open: %s\n", opened.error().text().c_str());
     return 2;
   }
-  auto db = std::move(std::get<std::unique_ptr<tallyra::sim::Database>>(opened));
+  auto db = std::move(*opened);
 
   auto outcome = std::make_shared<Outcome>();
   const std::size_t stack = static_cast<std::size_t>(std::atol(argv[4])) * 1024;
   auto failed = tallyra::platform::start_detached_thread(stack, [&db, &sql, outcome] {
     std::string text = "ok";
     auto result = db->select(sql);
-    if (auto* error = std::get_if<std::string>(&result)) {
-      text = "error: " + error->substr(0, error->find('\n'));
-      const std::size_t more = error->find('\n');
-      if (more != std::string::npos) text += " | " + error->substr(more + 1, 120);
+    if (!result.ok()) {
+      const std::string error = result.error().text();
+      text = "error: " + error.substr(0, error.find('\n'));
+      const std::size_t more = error.find('\n');
+      if (more != std::string::npos) text += " | " + error.substr(more + 1, 120);
     } else {
       std::vector<tallyra::sim::Value> row;
-      std::string fetch_error;
-      std::get<std::unique_ptr<tallyra::sim::Cursor>>(result)->next(row, fetch_error);
-      if (!fetch_error.empty()) text = "error: " + fetch_error.substr(0, 160);
+      auto fetched = (*result)->next(row);
+      if (!fetched.ok()) text = "error: " + fetched.error().text().substr(0, 160);
     }
     std::lock_guard lock(outcome->mutex);
     outcome->text = text;
