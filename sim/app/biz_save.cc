@@ -242,6 +242,74 @@ std::optional<std::string> validate_knock_offs(
   return std::nullopt;
 }
 
+// The documents each kind of document may take its lines from (copy chains).
+std::string_view transfer_sources(std::string_view target) {
+  if (target == "SL_SO") return "QT";
+  if (target == "SL_DO") return "QT SO";
+  if (target == "SL_IV" || target == "SL_CS") return "QT SO DO";
+  if (target == "SL_CC") return "SO";
+  if (target == "PH_PO") return "PQ";
+  if (target == "PH_GR") return "PQ PO";
+  if (target == "PH_PI" || target == "PH_CP") return "PQ PO GR";
+  return "";
+}
+
+// Lines copied from an earlier document must name one of the party's live documents that this
+// kind of document may follow, and a line of it.
+std::optional<std::string> validate_transfers(Database& db, BizRecord& record) {
+  Section* detail = record.section(kDetailSection);
+  if (detail == nullptr || detail->field("FROMDOCTYPE") < 0) return std::nullopt;
+  const BizType& type = record.type;
+  const std::string code = text_of(record.main().get("CODE"));
+  for (std::size_t row = 0; row < detail->rows.size(); ++row) {
+    const std::string from = text_of(detail->get(row, "FROMDOCTYPE"));
+    if (from.empty()) continue;
+    const std::string line = " (line " + std::to_string(row + 1) + ")";
+    const std::string_view allowed = transfer_sources(type.code);
+    bool found = false;
+    for (std::size_t at = 0; at + 2 <= allowed.size(); at += 3) {
+      if (allowed.substr(at, 2) == from) found = true;
+    }
+    if (!found) {
+      return "A " + std::string(type.code) + " can't be transferred from " + from + line + ".";
+    }
+    const auto* key = std::get_if<std::int64_t>(&detail->get(row, "FROMDOCKEY"));
+    const std::string table = std::string(type.code.substr(0, 3)) + from;
+    auto source =
+        key == nullptr
+            ? std::nullopt
+            : first_row(db, "SELECT CODE, DOCNO FROM " + table +
+                                " WHERE CANCELLED = FALSE AND DOCKEY = " + std::to_string(*key));
+    if (!source) return "The source document of the line was not found" + line + ".";
+    if (text_of((*source)[0].second) != code) {
+      return "Document " + text_of((*source)[1].second) + " belongs to another " +
+             std::string(party_word(type.party)) + line + ".";
+    }
+    const auto* line_key = std::get_if<std::int64_t>(&detail->get(row, "FROMDTLKEY"));
+    if (line_key != nullptr && !first_row(db, "SELECT DTLKEY FROM " + table +
+                                                  "DTL WHERE DOCKEY = " + std::to_string(*key) +
+                                                  " AND DTLKEY = " + std::to_string(*line_key))) {
+      return "The source line was not found in document " + text_of((*source)[1].second) + line +
+             ".";
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether later documents took lines from this one.
+std::variant<std::string, std::monostate> transferred_to(Database& db, std::int64_t key) {
+  for (const BizType& other : biz_types()) {
+    if (other.detail.empty() || transfer_sources(other.code).empty()) continue;
+    if (auto row = first_row(
+            db, "SELECT FIRST 1 h.DOCNO FROM " + std::string(other.detail) + " d JOIN " +
+                    std::string(other.table) +
+                    " h ON h.DOCKEY = d.DOCKEY WHERE d.FROMDOCKEY = " + std::to_string(key))) {
+      return text_of((*row)[0].second);
+    }
+  }
+  return std::monostate{};
+}
+
 }  // namespace
 
 std::optional<std::string> save_document(BizRecord& record, Database& db) {
@@ -254,6 +322,7 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
   for (Section& s : record.sections) s.editing = false;
   compute_totals(record);
   if (auto error = validate(db, record)) return error;
+  if (auto error = validate_transfers(db, record)) return error;
 
   const bool is_new = record.mode == RecordMode::kInsert;
   const auto* old_key = std::get_if<std::int64_t>(&main.get("DOCKEY"));
@@ -400,6 +469,10 @@ std::optional<std::string> delete_document(BizRecord& record, Database& db) {
   if (std::get<bool>(others)) {
     return "Document " + stored.docno +
            " has been knocked off by other documents and can't be deleted.";
+  }
+  auto later = transferred_to(db, *key);
+  if (auto* docno = std::get_if<std::string>(&later)) {
+    return "Document " + stored.docno + " was transferred to " + *docno + " and can't be deleted.";
   }
   Statements out;
   take_out(out, type, *key, stored);
