@@ -56,11 +56,6 @@ bool party_exists(Database& database, PartySide side, std::string_view code) {
       .has_value();
 }
 
-std::int64_t tax_on(std::int64_t amount, std::int64_t rate) {
-  const std::int64_t scaled = amount * rate;
-  return (scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000;
-}
-
 std::string_view party_table(PartySide side) {
   return side == PartySide::kSupplier ? "AP_SUPPLIER" : "AR_CUSTOMER";
 }

@@ -10,6 +10,7 @@
 
 #include "sim/app/biz_types.h"
 #include "sim/db/database.h"
+#include "sim/db/posting_rules.h"
 
 namespace tallyra::sim {
 
@@ -39,8 +40,6 @@ bool party_exists(Database& database, PartySide side, std::string_view code);
 std::optional<std::vector<std::pair<std::string, Value>>> first_row(Database& database,
                                                                     const std::string& sql);
 
-// The tax on an amount in cents at a rate in hundredths of a percent, halves away from zero.
-std::int64_t tax_on(std::int64_t amount, std::int64_t rate);
 // The party's table (AR_CUSTOMER, AP_SUPPLIER) and the word messages use (Customer, Supplier).
 std::string_view party_table(PartySide side);
 std::string_view party_word(PartySide side);

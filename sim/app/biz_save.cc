@@ -9,9 +9,9 @@
 #include "sim/app/biz_load.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/biz_save_detail.h"
-#include "sim/app/posting_rules.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
+#include "sim/db/posting_rules.h"
 
 namespace tallyra::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/app/biz_record.h"
-#include "sim/app/posting_rules.h"
+#include "sim/db/posting_rules.h"
 
 namespace tallyra::sim::biz_save_detail {
 

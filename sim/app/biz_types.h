@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "sim/db/posting_rules.h"
+
 namespace tallyra::sim {
 
 enum class BizFamily {
@@ -13,25 +15,6 @@ enum class BizFamily {
   kAccount,    // the chart of accounts, keyed by CODE, PARENT naming the parent's DOCKEY
   kCodeTable,  // agents, areas, credit terms, projects: CODE and DESCRIPTION
   kDocument,   // numbered documents, keyed by DOCKEY
-};
-
-enum class PartySide { kNone, kCustomer, kSupplier };
-
-// What saving a document posts to the ledger.
-enum class Posting {
-  kNone,            // orders, quotations, deliveries, requests, stock documents
-  kSale,            // Dr party, Cr line accounts and tax
-  kSaleReturn,      // Dr line accounts and tax, Cr party
-  kCashSale,        // Dr payment method, Cr line accounts and tax
-  kPurchase,        // Dr line accounts with tax, Cr party
-  kPurchaseReturn,  // Dr party, Cr line accounts with tax
-  kCashPurchase,    // Dr line accounts with tax, Cr payment method
-  kMoneyIn,   // Dr payment method, Cr party (customer payments and deposits, supplier refunds)
-  kMoneyOut,  // Dr party, Cr payment method (supplier payments and deposits, customer refunds)
-  kContra,    // Dr or Cr the party against the contra account
-  kJournal,   // each line's DR and CR on its CODE
-  kVoucher,   // Dr the lines, Cr payment method
-  kReceipt,   // Dr payment method, Cr the lines
 };
 
 struct BizType {

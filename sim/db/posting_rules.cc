@@ -1,4 +1,4 @@
-#include "sim/app/posting_rules.h"
+#include "sim/db/posting_rules.h"
 
 namespace tallyra::sim {
 namespace {
@@ -38,6 +38,11 @@ void costs(std::vector<LedgerLine>& out, const PostingInput& in, bool debit) {
 }
 
 }  // namespace
+
+std::int64_t tax_on(std::int64_t amount, std::int64_t rate) {
+  const std::int64_t scaled = amount * rate;
+  return (scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000;
+}
 
 std::vector<LedgerLine> postings_of(const PostingInput& in) {
   std::vector<LedgerLine> out;
@@ -93,7 +98,9 @@ std::vector<LedgerLine> postings_of(const PostingInput& in) {
       }
       break;
     case Posting::kVoucher:
-      for (const auto& line : in.lines) add_to(out, line.account, line.amount, 0, line.description);
+      // Every line of a voucher or receipt stays a line of its own, as entered.
+      for (const auto& line : in.lines)
+        out.push_back({line.account, line.amount, 0, line.description});
       for (const auto& line : in.lines) {
         if (line.tax != 0) {
           add_to(out, line.tax_account.empty() ? kDefaultTaxAccount : line.tax_account, line.tax, 0,
@@ -104,7 +111,8 @@ std::vector<LedgerLine> postings_of(const PostingInput& in) {
       break;
     case Posting::kReceipt:
       add_to(out, in.method, in.total, 0, in.party_name);
-      for (const auto& line : in.lines) add_to(out, line.account, 0, line.amount, line.description);
+      for (const auto& line : in.lines)
+        out.push_back({line.account, 0, line.amount, line.description});
       for (const auto& line : in.lines) {
         if (line.tax != 0) {
           add_to(out, line.tax_account.empty() ? kDefaultTaxAccount : line.tax_account, 0, line.tax,
