@@ -394,7 +394,9 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
   }
   // The receivable or payable of a sales or purchase document.
   if (!type.ledger_table.empty()) {
-    write_ledger_copy(db, out, type, main, detail, key, is_new || !stored.exists);
+    std::int64_t knocked = 0;
+    for (const auto& item : applied) knocked += std::get<2>(item);
+    write_ledger_copy(db, out, type, main, detail, key, is_new || !stored.exists, knocked);
   }
   // The ledger.
   PostingInput input = posting_input(db, record);

@@ -143,7 +143,7 @@ std::variant<std::monostate, std::string> write_lines(Database& db, Statements& 
 }
 
 void write_ledger_copy(Database& db, Statements& out, const BizType& type, const Section& main,
-                       const Section* detail, std::int64_t key, bool insert) {
+                       const Section* detail, std::int64_t key, bool insert, std::int64_t applied) {
   const std::string table(type.ledger_table);
   auto columns = read_rows(db, "SELECT * FROM " + table + " WHERE 1 = 0");
   auto line_columns = read_rows(db, "SELECT * FROM " + table + "DTL WHERE 1 = 0");
@@ -158,7 +158,9 @@ void write_ledger_copy(Database& db, Statements& out, const BizType& type, const
   }
   const bool customer = type.party == PartySide::kCustomer;
   copy.set("JOURNAL", std::string(customer ? "SALES" : "PURCHASE"));
-  if (copy.field("UNAPPLIEDAMT") >= 0) copy.set("UNAPPLIEDAMT", main.get("DOCAMT"));
+  if (copy.field("UNAPPLIEDAMT") >= 0) {
+    copy.set("UNAPPLIEDAMT", numeric_value(units_of(main.get("DOCAMT"), 2) - applied, 2));
+  }
   if (copy.field("DUEDATE") >= 0) {
     const auto* day = std::get_if<double>(&main.get("DOCDATE"));
     std::int64_t days = 0;

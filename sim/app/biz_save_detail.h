@@ -35,8 +35,10 @@ void write_header(Statements& out, std::string_view table, const Section& main, 
 std::variant<std::monostate, std::string> write_lines(Database& db, Statements& out,
                                                       std::string_view table, Section& detail,
                                                       std::int64_t key);
+// The receivable or payable of a sales or purchase document; `applied` is what the document
+// knocks off (a credit note's unapplied amount is the rest).
 void write_ledger_copy(Database& db, Statements& out, const BizType& type, const Section& main,
-                       const Section* detail, std::int64_t key, bool insert);
+                       const Section* detail, std::int64_t key, bool insert, std::int64_t applied);
 PostingInput posting_input(Database& db, BizRecord& record);
 std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const Section& main,
                       const std::string& docno, std::string_view doc_type, std::int64_t doc_key,

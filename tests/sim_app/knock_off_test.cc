@@ -122,6 +122,37 @@ TEST_F(KnockOffTest, CancellingThePaymentGivesTheInvoiceBackItsBalance) {
   expect_books_balance();
 }
 
+TEST_F(KnockOffTest, ASalesCreditNoteKnocksOffThroughItsReceivable) {
+  const std::string owed = outstanding("300-D0001");
+  ComRef note = biz(u"SL_CN");
+  ASSERT_EQ(call(note, u"New"), "");
+  ComRef main = section(note, u"MainDataSet");
+  ASSERT_EQ(failure(put(main, u"CODE", "300-D0001")), "");
+  ComRef lines = section(note, u"cdsDocDetail");
+  ASSERT_EQ(call(lines, u"Append"), "");
+  ASSERT_EQ(failure(put(lines, u"ITEMCODE", "RICE-5KG")), "");
+  ASSERT_EQ(failure(put(lines, u"ACCOUNT", "510-000")), "");
+  ASSERT_EQ(failure(put(lines, u"QTY", 2.0)), "");
+  ASSERT_EQ(call(lines, u"Post"), "");
+  EXPECT_EQ(text(main, u"DOCAMT"), "45.80");
+  ComRef rows = section(note, u"cdsKnockOff");
+  for (call_member(rows, u"First"); !call_member(rows, u"Eof").result.b;
+       call_member(rows, u"Next")) {
+    if (text(rows, u"DOCNO") != docno_) continue;
+    ASSERT_EQ(call(rows, u"Edit"), "");
+    ASSERT_EQ(failure(put(rows, u"KOAMT", 30.0)), "");
+    ASSERT_EQ(failure(put(rows, u"KNOCKOFF", Variant::boolean(true))), "");
+    ASSERT_EQ(call(rows, u"Post"), "");
+  }
+  ASSERT_EQ(call(note, u"Save"), "");
+  const std::string key = text(main, u"DOCKEY");
+  EXPECT_EQ(paid(), plus(paid_, "30"));
+  EXPECT_EQ(scalar("SELECT DOCAMT || ' ' || UNAPPLIEDAMT FROM AR_CN WHERE DOCKEY = " + key),
+            "45.80 15.80");
+  EXPECT_EQ(outstanding("300-D0001"), plus(owed, "-45.80"));
+  expect_books_balance();
+}
+
 TEST_F(KnockOffTest, SaveRefusesAmountsThatDoNotFit) {
   const std::string left = scalar("SELECT DOCAMT - PAYMENTAMT FROM AR_IV WHERE DOCKEY = " + key_);
   const std::string over = plus(left, "0.01");
