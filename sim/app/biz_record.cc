@@ -86,6 +86,10 @@ std::optional<std::string> ensure_layout(BizRecord& record) {
   };
   const BizType& type = record.type;
   if (auto error = add(kMainSection, type.table)) return error;
+  if (type.family == BizFamily::kDocument) {
+    // The application's own link to the document's audit trail: internal, never stored.
+    sections.back().fields.push_back({"sdsDocLogKey", ColumnKind::kInteger, 0});
+  }
   if (!type.detail.empty()) {
     if (auto error = add(kDetailSection, type.detail)) return error;
   }

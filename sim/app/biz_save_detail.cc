@@ -96,7 +96,8 @@ void write_row(Statements& out, std::string_view table, const Section& section, 
     const Column& column = section.fields[i];
     if (column.name == key_column) continue;
     const Value& value = section.rows[row][i];
-    if (column.kind == ColumnKind::kBlobBinary) continue;
+    // Pictures are kept elsewhere; "sds" fields are the application's own, never stored.
+    if (column.kind == ColumnKind::kBlobBinary || column.name.starts_with("sds")) continue;
     if (is_null(value)) {
       // Amounts and flags keep their defaults; other columns are cleared.
       if (insert || column.kind == ColumnKind::kNumeric || column.kind == ColumnKind::kBoolean) {

@@ -66,6 +66,26 @@ TEST_F(BizObjectsTest, SectionsFollowTheKindOfRecord) {
   }
 }
 
+TEST_F(BizObjectsTest, InternalFieldsAreShownButNeverStored) {
+  ComRef journal = biz(u"GL_JE");
+  ASSERT_EQ(call(journal, u"New"), "");
+  ComRef main = section(journal, u"MainDataSet");
+  auto fields = object_member(main, u"Fields");
+  const auto count = static_cast<std::int32_t>(call_member(fields, u"Count").result.i);
+  auto last = object_member(fields, u"Items", {Variant::i4(count - 1)});
+  EXPECT_EQ(platform::utf16_to_utf8(call_member(last, u"FieldName").result.s), "sdsDocLogKey");
+  ASSERT_EQ(failure(put(main, u"sdsDocLogKey", Variant::i4(7))), "");
+  ComRef lines = section(journal, u"cdsDocDetail");
+  for (const auto& [account, dr, cr] : {std::tuple{"803-000", 5.0, 0.0}, {"410-000", 0.0, 5.0}}) {
+    ASSERT_EQ(call(lines, u"Append"), "");
+    ASSERT_EQ(failure(put(lines, u"CODE", account)), "");
+    ASSERT_EQ(failure(put(lines, dr != 0 ? u"DR" : u"CR", dr != 0 ? dr : cr)), "");
+  }
+  ASSERT_EQ(call(journal, u"Save"), "");
+  EXPECT_EQ(text(main, u"sdsDocLogKey"), "");
+  expect_books_balance();
+}
+
 TEST_F(BizObjectsTest, FieldsCarryTheDataTypeCodesOfTheirColumns) {
   ComRef item = biz(u"ST_ITEM");
   ComRef main = section(item, u"MainDataSet");
