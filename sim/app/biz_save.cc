@@ -197,7 +197,7 @@ std::optional<std::string> validate(Database& db, BizRecord& record) {
 // Checks the marked knock-offs against the stored documents; fills `applied` with (target
 // table, target key, amount).
 std::optional<std::string> validate_knock_offs(
-    Database& db, BizRecord& record, const Stored& stored, std::int64_t key,
+    Database& db, BizRecord& record, const Stored& stored, bool cancelled,
     std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::string>>& applied) {
   Section* section = record.section(kKnockOffSection);
   if (section == nullptr) return std::nullopt;
@@ -226,14 +226,14 @@ std::optional<std::string> validate_knock_offs(
         if (stored.knock_off_targets[i] == *target) outstanding += stored.knock_offs[i].second;
       }
     }
-    if (amount > outstanding) {
+    // A cancelled document's knock-offs take nothing, so they need not fit.
+    if (amount > outstanding && !cancelled) {
       return "Knock-off amount for " + docno + " (" + sql_money(amount) +
              ") exceeds its outstanding amount (" + sql_money(outstanding) + ").";
     }
     sum += amount;
     applied.emplace_back(table, *target, amount, doc_type);
   }
-  (void)key;
   const std::int64_t total = units_of(record.main().get("DOCAMT"), 2);
   if (sum > total) {
     return "Knock-off amounts (" + sql_money(sum) + ") exceed the document amount (" +
@@ -368,7 +368,7 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
     }
   }
   std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::string>> applied;
-  if (auto error = validate_knock_offs(db, record, stored, key, applied)) return error;
+  if (auto error = validate_knock_offs(db, record, stored, cancelled, applied)) return error;
   if (!is_new) {
     // A receivable or payable that others paid off can't drop below what was paid.
     auto paid =
@@ -500,8 +500,12 @@ std::optional<std::string> save_record(BizRecord& record) {
   auto reached = record.database();
   if (auto* error = std::get_if<std::string>(&reached)) return *error;
   Database& db = *std::get<Database*>(reached);
-  return record.type.family == BizFamily::kDocument ? save_document(record, db)
-                                                    : save_master(record, db);
+  // A refused save leaves the record as it was filled, without the number or keys it was given.
+  const std::vector<Section> filled = record.sections;
+  auto error = record.type.family == BizFamily::kDocument ? save_document(record, db)
+                                                          : save_master(record, db);
+  if (error) record.sections = filled;
+  return error;
 }
 
 std::optional<std::string> delete_record(BizRecord& record) {

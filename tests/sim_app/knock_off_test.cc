@@ -173,6 +173,8 @@ TEST_F(KnockOffTest, SaveRefusesAmountsThatDoNotFit) {
   for (const Case& c : cases) {
     ComRef payment = new_payment(c.amount, c.applied);
     EXPECT_EQ(call(payment, u"Save"), c.message);
+    // The refused record keeps what it was filled with, not the number it was about to take.
+    EXPECT_EQ(text(section(payment, u"MainDataSet"), u"DOCNO"), "<<New>>");
     EXPECT_EQ(call(payment, u"Cancel"), "");
   }
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM AR_PM"), payments);
