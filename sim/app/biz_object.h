@@ -2,6 +2,10 @@
 // Cancel, Close, Delete, FindKeyByRef(field, text), Params (Find("Code" | "DocKey") with a
 // settable Value) and DataSets (Count, Items(i), Find(name)).
 //
+// Every member goes through the test switches like any other; qualified rules name the classes
+// BizObjects, BizObject, Params, Param, DataSets, Dataset and Field ("BizObject.Save=0x80010108:
+// after" fails a Save that was stored).
+//
 // Open loads the record that the parameters select; when there is none the sections stay empty
 // (MainDataSet's RecordCount is 0) and no error is raised. Save raises the application's refusal
 // and stores nothing then. Cancel drops unsaved changes; Close drops the record, saved or not.
