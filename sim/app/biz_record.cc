@@ -89,6 +89,10 @@ std::optional<std::string> ensure_layout(BizRecord& record) {
   if (type.family == BizFamily::kDocument) {
     // The application's own link to the document's audit trail: internal, never stored.
     sections.back().fields.push_back({"sdsDocLogKey", ColumnKind::kInteger, 0});
+    if (!type.detail.empty()) {
+      sections.back().fields.push_back({"DocDetail", ColumnKind::kOther, 0});
+      sections.back().nested = 1;
+    }
   }
   if (!type.detail.empty()) {
     if (auto error = add(kDetailSection, type.detail)) return error;

@@ -28,9 +28,13 @@ struct Section {
   std::vector<std::vector<Value>> rows;
   std::size_t position = 0;
   bool editing = false;  // the current row is being edited or inserted
+  // The last `nested` fields hold the rows of a detail section (DataType 29): never stored, and
+  // their Value is empty.
+  std::size_t nested = 0;
 
   // The index of a field, names compared without regard to ASCII case; -1 for none.
   int field(std::string_view field_name) const;
+  bool is_nested(std::size_t field) const { return field + nested >= fields.size(); }
   bool eof() const { return position >= rows.size(); }
   // The current row's value of a field; null when there is no such field or no current row.
   const Value& get(std::string_view field_name) const;

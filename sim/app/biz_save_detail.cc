@@ -97,7 +97,10 @@ void write_row(Statements& out, std::string_view table, const Section& section, 
     if (column.name == key_column) continue;
     const Value& value = section.rows[row][i];
     // Pictures are kept elsewhere; "sds" fields are the application's own, never stored.
-    if (column.kind == ColumnKind::kBlobBinary || column.name.starts_with("sds")) continue;
+    if (column.kind == ColumnKind::kBlobBinary || column.name.starts_with("sds") ||
+        section.is_nested(i)) {
+      continue;
+    }
     if (is_null(value)) {
       // Amounts and flags keep their defaults; other columns are cleared.
       if (insert || column.kind == ColumnKind::kNumeric || column.kind == ColumnKind::kBoolean) {

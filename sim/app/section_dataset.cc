@@ -22,6 +22,7 @@ using platform::Variant;
 namespace {
 
 constexpr char kNotEditing[] = "Dataset not in edit or insert mode";
+constexpr std::int32_t kNestedDataSet = 29;
 
 enum FieldIndex : std::size_t { kFieldName, kDataType, kValue, kAsString };
 constexpr std::array<Member, 4> kFieldMembers{
@@ -46,9 +47,10 @@ class SectionField final : public DispatchObject {
       case kFieldName:
         return returns(Variant::bstr_utf8(column.name));
       case kDataType:
-        return returns(Variant::i4(data_type_code(column.kind)));
+        return returns(
+            Variant::i4(s.is_nested(field_) ? kNestedDataSet : data_type_code(column.kind)));
       case kValue:
-        if (s.eof()) return returns(Variant::null());
+        if (s.eof() || s.is_nested(field_)) return returns(Variant::null());
         return returns(field_variant(column.kind, s.rows[s.position][field_]));
       default: {
         if (s.eof()) return returns(Variant::bstr(u""));
@@ -62,6 +64,7 @@ class SectionField final : public DispatchObject {
   InvokeOutcome put(std::size_t, const Variant& value) override {
     Section& s = section();
     if (!record_->changing() || !s.editing || s.eof()) return raises(kNotEditing);
+    if (s.is_nested(field_)) return raises("Field " + s.fields[field_].name + " can't be modified");
     auto converted = put_value(s.fields[field_], value);
     if (auto* error = std::get_if<std::string>(&converted)) return raises(*error);
     Value before = s.rows[s.position][field_];

@@ -72,8 +72,13 @@ TEST_F(BizObjectsTest, InternalFieldsAreShownButNeverStored) {
   ComRef main = section(journal, u"MainDataSet");
   auto fields = object_member(main, u"Fields");
   const auto count = static_cast<std::int32_t>(call_member(fields, u"Count").result.i);
-  auto last = object_member(fields, u"Items", {Variant::i4(count - 1)});
-  EXPECT_EQ(platform::utf16_to_utf8(call_member(last, u"FieldName").result.s), "sdsDocLogKey");
+  // The header ends with the internal key and the nested lines (DataType 29).
+  auto internal = object_member(fields, u"Items", {Variant::i4(count - 2)});
+  EXPECT_EQ(platform::utf16_to_utf8(call_member(internal, u"FieldName").result.s), "sdsDocLogKey");
+  auto nested = object_member(fields, u"Items", {Variant::i4(count - 1)});
+  EXPECT_EQ(platform::utf16_to_utf8(call_member(nested, u"FieldName").result.s), "DocDetail");
+  EXPECT_EQ(call_member(nested, u"DataType").result.i, 29);
+  EXPECT_EQ(failure(put(main, u"DocDetail", Variant::i4(1))), "Field DocDetail can't be modified");
   ASSERT_EQ(failure(put(main, u"sdsDocLogKey", Variant::i4(7))), "");
   ComRef lines = section(journal, u"cdsDocDetail");
   for (const auto& [account, dr, cr] : {std::tuple{"803-000", 5.0, 0.0}, {"410-000", 0.0, 5.0}}) {
