@@ -18,9 +18,8 @@ constexpr double kOleDayOfUnixEpoch = 25569;  // 1970-01-01
 bool is_null(const Value& value) { return std::holds_alternative<std::monostate>(value); }
 
 Database* reach(BizRecord& record) {
-  auto reached = record.database();
-  auto** database = std::get_if<Database*>(&reached);
-  return database ? *database : nullptr;
+  Result<Database*> reached = record.database();
+  return reached ? *reached : nullptr;
 }
 
 std::int64_t money_of(const Section& s, std::size_t row, std::string_view name) {
@@ -207,14 +206,15 @@ void fill_knock_off(BizRecord& record, const std::string& code, std::int64_t own
   };
   auto open =
       read_rows(*database, open_of(first) + " UNION ALL " + open_of(second) + " ORDER BY 4, 3");
-  auto* rows = std::get_if<Rows>(&open);
-  if (rows == nullptr) return;
+  if (!open) return;
+  const Rows* rows = &*open;
   std::vector<std::pair<std::int64_t, std::int64_t>> own;  // document key, amount
   if (own_key != 0) {
     auto applied =
         read_rows(*database, "SELECT TODOCKEY, KOAMT FROM " + prefix +
                                  "KNOCKOFF WHERE FROMDOCKEY = " + std::to_string(own_key));
-    if (auto* found = std::get_if<Rows>(&applied)) {
+    if (applied) {
+      const Rows* found = &*applied;
       for (const auto& row : found->rows) {
         own.emplace_back(std::get<std::int64_t>(row[0]), units_of(row[1], 2));
       }

@@ -8,10 +8,10 @@ namespace tallyra::sim {
 namespace {
 
 // The rows of a SELECT into a section, matching columns to the section's fields by name.
-std::optional<std::string> read_into(Database& database, Section& section, const std::string& sql) {
-  auto read = read_rows(database, sql);
-  if (auto* error = std::get_if<std::string>(&read)) return *error;
-  const Rows& rows = std::get<Rows>(read);
+Status read_into(Database& database, Section& section, const std::string& sql) {
+  Result<Rows> read = read_rows(database, sql);
+  if (!read) return std::move(read).error();
+  const Rows& rows = *read;
   for (const auto& row : rows.rows) {
     std::vector<Value> values(section.fields.size());
     for (std::size_t c = 0; c < rows.columns.size(); ++c) {
@@ -20,7 +20,7 @@ std::optional<std::string> read_into(Database& database, Section& section, const
     }
     section.rows.push_back(std::move(values));
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 }  // namespace
@@ -29,17 +29,17 @@ bool keyed_by_dockey(const BizType& type) {
   return type.family == BizFamily::kDocument || type.family == BizFamily::kItem;
 }
 
-std::variant<bool, std::string> load_record(BizRecord& record) {
+Result<bool> load_record(BizRecord& record) {
   return load_by_key(record, keyed_by_dockey(record.type) ? record.key_param : record.code_param);
 }
 
-std::variant<bool, std::string> load_by_key(BizRecord& record, const Value& key) {
-  if (auto error = ensure_layout(record)) return *error;
+Result<bool> load_by_key(BizRecord& record, const Value& key) {
+  if (Status laid_out = ensure_layout(record); !laid_out) return std::move(laid_out).error();
   clear_sections(record);
   record.mode = RecordMode::kClosed;
-  auto reached = record.database();
-  if (auto* error = std::get_if<std::string>(&reached)) return *error;
-  Database& database = *std::get<Database*>(reached);
+  Result<Database*> reached = record.database();
+  if (!reached) return std::move(reached).error();
+  Database& database = **reached;
   const BizType& type = record.type;
   const std::string table(type.table);
   std::string where;
@@ -53,30 +53,34 @@ std::variant<bool, std::string> load_by_key(BizRecord& record, const Value& key)
     where = "CODE = " + sql_text(*code);
   }
   Section& main = record.main();
-  if (auto error = read_into(database, main, "SELECT * FROM " + table + " WHERE " + where)) {
-    return *error;
+  if (Status read = read_into(database, main, "SELECT * FROM " + table + " WHERE " + where);
+      !read) {
+    return std::move(read).error();
   }
   if (main.rows.empty()) return false;
   const std::string code = text_of(main.get("CODE"));
   if (Section* detail = record.section(kDetailSection)) {
-    if (auto error = read_into(database, *detail,
-                               "SELECT * FROM " + std::string(type.detail) + " WHERE " + where +
-                                   " ORDER BY SEQ, DTLKEY")) {
-      return *error;
+    if (Status read = read_into(database, *detail,
+                                "SELECT * FROM " + std::string(type.detail) + " WHERE " + where +
+                                    " ORDER BY SEQ, DTLKEY");
+        !read) {
+      return std::move(read).error();
     }
   }
   if (Section* branches = record.section("cdsBranch")) {
-    if (auto error = read_into(database, *branches,
-                               "SELECT * FROM " + table + "BRANCH WHERE CODE = " + sql_text(code) +
-                                   " ORDER BY DTLKEY")) {
-      return *error;
+    if (Status read = read_into(database, *branches,
+                                "SELECT * FROM " + table + "BRANCH WHERE CODE = " + sql_text(code) +
+                                    " ORDER BY DTLKEY");
+        !read) {
+      return std::move(read).error();
     }
   }
   if (Section* units = record.section("cdsUOM")) {
-    if (auto error = read_into(
+    if (Status read = read_into(
             database, *units,
-            "SELECT * FROM ST_ITEM_UOM WHERE CODE = " + sql_text(code) + " ORDER BY DTLKEY")) {
-      return *error;
+            "SELECT * FROM ST_ITEM_UOM WHERE CODE = " + sql_text(code) + " ORDER BY DTLKEY");
+        !read) {
+      return std::move(read).error();
     }
   }
   if (type.knocks_off) {
@@ -88,22 +92,20 @@ std::variant<bool, std::string> load_by_key(BizRecord& record, const Value& key)
   return true;
 }
 
-std::variant<Value, std::string> find_key_by_ref(BizRecord& record, std::string_view field,
-                                                 std::string_view text) {
-  if (auto error = ensure_layout(record)) return *error;
-  auto reached = record.database();
-  if (auto* error = std::get_if<std::string>(&reached)) return *error;
+Result<Value> find_key_by_ref(BizRecord& record, std::string_view field, std::string_view text) {
+  if (Status laid_out = ensure_layout(record); !laid_out) return std::move(laid_out).error();
+  Result<Database*> reached = record.database();
+  if (!reached) return std::move(reached).error();
   const Section& main = record.main();
   const int index = main.field(field);
-  if (index < 0) return "Field '" + std::string(field) + "' not found";
+  if (index < 0) return ToolError::message("Field '" + std::string(field) + "' not found");
   const std::string column = main.fields[static_cast<std::size_t>(index)].name;
   const char* key = keyed_by_dockey(record.type) ? "DOCKEY" : "CODE";
-  auto read =
-      read_rows(*std::get<Database*>(reached), std::string("SELECT FIRST 1 ") + key + " FROM " +
-                                                   std::string(record.type.table) + " WHERE " +
-                                                   column + " = " + sql_text(text));
-  if (auto* error = std::get_if<std::string>(&read)) return *error;
-  const Rows& rows = std::get<Rows>(read);
+  Result<Rows> read = read_rows(**reached, std::string("SELECT FIRST 1 ") + key + " FROM " +
+                                               std::string(record.type.table) + " WHERE " + column +
+                                               " = " + sql_text(text));
+  if (!read) return std::move(read).error();
+  const Rows& rows = *read;
   if (rows.rows.empty()) return Value{};
   return rows.rows.front().front();
 }

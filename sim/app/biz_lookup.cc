@@ -7,9 +7,9 @@ namespace tallyra::sim {
 
 std::optional<std::vector<std::pair<std::string, Value>>> first_row(Database& database,
                                                                     const std::string& sql) {
-  auto read = read_rows(database, sql);
-  auto* rows = std::get_if<Rows>(&read);
-  if (rows == nullptr || rows->rows.empty()) return std::nullopt;
+  Result<Rows> read = read_rows(database, sql);
+  if (!read || read->rows.empty()) return std::nullopt;
+  const Rows* rows = &*read;
   std::vector<std::pair<std::string, Value>> row;
   for (std::size_t i = 0; i < rows->columns.size(); ++i) {
     row.emplace_back(rows->columns[i].name, rows->rows.front()[i]);

@@ -55,9 +55,9 @@ class Param final : public DispatchObject {
   InvokeOutcome put(std::size_t, const Variant& value) override {
     const Column column =
         dockey_ ? Column{"DocKey", ColumnKind::kBigInt, 0} : Column{"Code", ColumnKind::kText, 0};
-    auto converted = put_value(column, value);
-    if (auto* error = std::get_if<std::string>(&converted)) return raises(*error);
-    slot() = std::get<Value>(std::move(converted));
+    Result<Value> converted = put_value(column, value);
+    if (!converted) return raises(converted.error().text());
+    slot() = std::move(*converted);
     return returns_nothing();
   }
 
@@ -164,20 +164,22 @@ class BizObject final : public DispatchObject {
       const auto text = text_arg(args[1]);
       if (!field.ok()) return fails(field.hr);
       if (!text.ok()) return fails(text.hr);
-      auto key = find_key_by_ref(*record_, field.value, text.value);
-      if (auto* error = std::get_if<std::string>(&key)) return raises(*error);
-      return returns(key_variant(std::get<Value>(key)));
+      Result<Value> key = find_key_by_ref(*record_, field.value, text.value);
+      if (!key) return raises(key.error().text());
+      return returns(key_variant(*key));
     }
     if (auto bad = check_arg_count(args, 0)) return *bad;
-    if (auto error = ensure_layout(*record_)) return raises(*error);
+    if (Status laid_out = ensure_layout(*record_); !laid_out) {
+      return raises(laid_out.error().text());
+    }
     BizRecord& record = *record_;
     switch (index) {
       case kNew:
         start_new(record);
         return returns_nothing();
       case kOpen: {
-        auto found = load_record(record);
-        if (auto* error = std::get_if<std::string>(&found)) return raises(*error);
+        Result<bool> found = load_record(record);
+        if (!found) return raises(found.error().text());
         return returns_nothing();
       }
       case kEdit:
@@ -192,7 +194,7 @@ class BizObject final : public DispatchObject {
             after_post(record, s);
           }
         }
-        if (auto error = save_record(record)) return raises(*error);
+        if (Status saved = save_record(record); !saved) return raises(saved.error().text());
         return returns_nothing();
       }
       case kCancel:
@@ -202,7 +204,9 @@ class BizObject final : public DispatchObject {
         record.mode = RecordMode::kClosed;
         return returns_nothing();
       case kDelete:
-        if (auto error = delete_record(record)) return raises(*error);
+        if (Status deleted = delete_record(record); !deleted) {
+          return raises(deleted.error().text());
+        }
         return returns_nothing();
       case kParams:
         if (!params_) params_ = std::make_shared<Params>(record_);
@@ -221,8 +225,8 @@ class BizObject final : public DispatchObject {
     } else if (record.mode == RecordMode::kEdit) {
       const bool by_code = !keyed_by_dockey(record.type);
       const Value key = record.main().get(by_code ? "CODE" : "DOCKEY");
-      auto found = load_by_key(record, key);
-      if (auto* error = std::get_if<std::string>(&found)) return raises(*error);
+      Result<bool> found = load_by_key(record, key);
+      if (!found) return raises(found.error().text());
     }
     return returns_nothing();
   }

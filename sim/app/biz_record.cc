@@ -9,11 +9,10 @@ namespace {
 const Value kNull;
 
 // The columns of a table, from an empty SELECT of it.
-std::variant<std::vector<Column>, std::string> table_columns(Database& database,
-                                                             std::string_view table) {
-  auto rows = read_rows(database, "SELECT * FROM " + std::string(table) + " WHERE 1 = 0");
-  if (auto* error = std::get_if<std::string>(&rows)) return std::move(*error);
-  return std::move(std::get<Rows>(rows).columns);
+Result<std::vector<Column>> table_columns(Database& database, std::string_view table) {
+  Result<Rows> rows = read_rows(database, "SELECT * FROM " + std::string(table) + " WHERE 1 = 0");
+  if (!rows) return std::move(rows).error();
+  return std::move(rows->columns);
 }
 
 // The knock-off section is the application's own list, not a table.
@@ -59,8 +58,8 @@ void Section::set(std::size_t row, std::string_view field_name, Value value) {
   rows[row][static_cast<std::size_t>(index)] = std::move(value);
 }
 
-std::variant<Database*, std::string> BizRecord::database() {
-  if (!session->logged_in) return std::string("Not logged in to a company.");
+Result<Database*> BizRecord::database() {
+  if (!session->logged_in) return ToolError::message("Not logged in to a company.");
   return session->company->database();
 }
 
@@ -71,21 +70,20 @@ Section* BizRecord::section(std::string_view name) {
   return nullptr;
 }
 
-std::optional<std::string> ensure_layout(BizRecord& record) {
-  if (!record.sections.empty()) return std::nullopt;
-  auto reached = record.database();
-  if (auto* error = std::get_if<std::string>(&reached)) return *error;
-  Database& database = *std::get<Database*>(reached);
+Status ensure_layout(BizRecord& record) {
+  if (!record.sections.empty()) return Ok{};
+  Result<Database*> reached = record.database();
+  if (!reached) return std::move(reached).error();
+  Database& database = **reached;
   std::vector<Section> sections;
-  auto add = [&](std::string name, std::string_view table) -> std::optional<std::string> {
-    auto columns = table_columns(database, table);
-    if (auto* error = std::get_if<std::string>(&columns)) return *error;
-    sections.push_back(
-        section_of(std::move(name), std::move(std::get<std::vector<Column>>(columns))));
-    return std::nullopt;
+  auto add = [&](std::string name, std::string_view table) -> Status {
+    Result<std::vector<Column>> columns = table_columns(database, table);
+    if (!columns) return std::move(columns).error();
+    sections.push_back(section_of(std::move(name), std::move(*columns)));
+    return Ok{};
   };
   const BizType& type = record.type;
-  if (auto error = add(kMainSection, type.table)) return error;
+  if (Status added = add(kMainSection, type.table); !added) return added;
   if (type.family == BizFamily::kDocument) {
     // The application's own link to the document's audit trail: internal, never stored.
     sections.back().fields.push_back({"sdsDocLogKey", ColumnKind::kInteger, 0});
@@ -95,21 +93,21 @@ std::optional<std::string> ensure_layout(BizRecord& record) {
     }
   }
   if (!type.detail.empty()) {
-    if (auto error = add(kDetailSection, type.detail)) return error;
+    if (Status added = add(kDetailSection, type.detail); !added) return added;
   }
   if (type.knocks_off) sections.push_back(section_of(kKnockOffSection, knock_off_fields()));
   if (type.family == BizFamily::kParty) {
-    if (auto error = add("cdsBranch", std::string(type.table) + "BRANCH")) return error;
+    if (Status added = add("cdsBranch", std::string(type.table) + "BRANCH"); !added) return added;
   }
   if (type.family == BizFamily::kItem) {
-    if (auto error = add("cdsUOM", "ST_ITEM_UOM")) return error;
+    if (Status added = add("cdsUOM", "ST_ITEM_UOM"); !added) return added;
   }
   if (type.family == BizFamily::kDocument) {
     // The application's own audit trail; internal, so the tools never show it.
     sections.push_back(section_of("sdsDocLog", {{"NOTE", ColumnKind::kText, 0}}));
   }
   record.sections = std::move(sections);
-  return std::nullopt;
+  return Ok{};
 }
 
 void clear_sections(BizRecord& record) {

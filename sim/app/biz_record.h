@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/app/biz_types.h"
 #include "sim/app/session.h"
 #include "sim/db/database.h"
@@ -67,14 +66,14 @@ struct BizRecord {
   Value key_param;
 
   // The company database, or why it cannot be reached.
-  std::variant<Database*, std::string> database();
+  Result<Database*> database();
   Section* section(std::string_view name);
   Section& main() { return sections.front(); }
   bool changing() const { return mode == RecordMode::kInsert || mode == RecordMode::kEdit; }
 };
 
-// Reads the sections' fields from the tables on first use; the error text when it cannot.
-std::optional<std::string> ensure_layout(BizRecord& record);
+// Reads the sections' fields from the tables on first use; the error when it cannot.
+Status ensure_layout(BizRecord& record);
 
 // Empties every section.
 void clear_sections(BizRecord& record);

@@ -38,12 +38,12 @@ std::string target_table(PartySide side, std::string_view doc_type) {
   return (side == PartySide::kSupplier ? "AP_" : "AR_") + std::string(doc_type);
 }
 
-std::variant<Stored, std::string> read_stored(Database& db, const BizType& type, std::int64_t key) {
+Result<Stored> read_stored(Database& db, const BizType& type, std::int64_t key) {
   Stored stored;
   auto head = read_rows(
       db, "SELECT * FROM " + std::string(type.table) + " WHERE DOCKEY = " + std::to_string(key));
-  if (auto* error = std::get_if<std::string>(&head)) return *error;
-  const Rows& rows = std::get<Rows>(head);
+  if (!head) return std::move(head).error();
+  const Rows& rows = *head;
   if (rows.rows.empty()) return stored;
   stored.exists = true;
   for (std::size_t c = 0; c < rows.columns.size(); ++c) {
@@ -56,16 +56,16 @@ std::variant<Stored, std::string> read_stored(Database& db, const BizType& type,
   if (type.moves_stock) {
     auto lines = read_rows(db, "SELECT ITEMCODE, QTY FROM " + std::string(type.detail) +
                                    " WHERE DOCKEY = " + std::to_string(key));
-    if (auto* error = std::get_if<std::string>(&lines)) return *error;
-    for (const auto& row : std::get<Rows>(lines).rows) {
+    if (!lines) return std::move(lines).error();
+    for (const auto& row : lines->rows) {
       stored.stock.emplace_back(text_of(row[0]), units_of(row[1], 4));
     }
   }
   if (type.knocks_off) {
     auto applied = read_rows(db, "SELECT TODOCTYPE, TODOCKEY, KOAMT FROM " + knock_off_table(type) +
                                      " WHERE FROMDOCKEY = " + std::to_string(key));
-    if (auto* error = std::get_if<std::string>(&applied)) return *error;
-    for (const auto& row : std::get<Rows>(applied).rows) {
+    if (!applied) return std::move(applied).error();
+    for (const auto& row : applied->rows) {
       stored.knock_offs.emplace_back(target_table(type.party, text_of(row[0])),
                                      units_of(row[2], 2));
       stored.knock_off_targets.push_back(std::get<std::int64_t>(row[1]));
@@ -75,14 +75,13 @@ std::variant<Stored, std::string> read_stored(Database& db, const BizType& type,
 }
 
 // Whether other documents knocked this one (or its receivable or payable) off.
-std::variant<bool, std::string> knocked_off_by_others(Database& db, const BizType& type,
-                                                      std::int64_t key) {
+Result<bool> knocked_off_by_others(Database& db, const BizType& type, std::int64_t key) {
   if (type.party == PartySide::kNone) return false;
   const std::string table = type.party == PartySide::kSupplier ? "AP_KNOCKOFF" : "AR_KNOCKOFF";
   auto rows = read_rows(
       db, "SELECT FIRST 1 KOKEY FROM " + table + " WHERE TODOCKEY = " + std::to_string(key));
-  if (auto* error = std::get_if<std::string>(&rows)) return *error;
-  return !std::get<Rows>(rows).rows.empty();
+  if (!rows) return std::move(rows).error();
+  return !rows->rows.empty();
 }
 
 // The statements that take out what a stored document posted: ledger lines, knock-offs, stock.
@@ -141,17 +140,19 @@ std::string journal_of(const BizType& type, const std::string& method) {
 }
 
 // Checks every line and the header's references; the application's message for the first fault.
-std::optional<std::string> validate(Database& db, BizRecord& record) {
+Status validate(Database& db, BizRecord& record) {
   const BizType& type = record.type;
   Section& main = record.main();
   if (main.field("DOCDATE") >= 0 && std::holds_alternative<std::monostate>(main.get("DOCDATE"))) {
-    return std::string("Document date can't be empty.");
+    return ToolError::message("Document date can't be empty.");
   }
   if (type.party != PartySide::kNone) {
     const std::string code = text_of(main.get("CODE"));
     const std::string word(party_word(type.party));
-    if (code.empty()) return word + " code can't be empty.";
-    if (!party_exists(db, type.party, code)) return word + " " + code + " not found.";
+    if (code.empty()) return ToolError::message(word + " code can't be empty.");
+    if (!party_exists(db, type.party, code)) {
+      return ToolError::message(word + " " + code + " not found.");
+    }
   }
   if (main.field("PAYMENTMETHOD") >= 0 && type.posting != Posting::kNone &&
       type.posting != Posting::kContra) {
@@ -159,24 +160,26 @@ std::optional<std::string> validate(Database& db, BizRecord& record) {
     const bool needed = type.posting != Posting::kSale && type.posting != Posting::kPurchase &&
                         type.posting != Posting::kSaleReturn &&
                         type.posting != Posting::kPurchaseReturn;
-    if (method.empty() && needed) return std::string("Payment method can't be empty.");
+    if (method.empty() && needed) return ToolError::message("Payment method can't be empty.");
     if (!method.empty() && !account_exists(db, method)) {
-      return "Account " + method + " not found.";
+      return ToolError::message("Account " + method + " not found.");
     }
   }
   if (Section* detail = record.section(kDetailSection)) {
     for (std::size_t row = 0; row < detail->rows.size(); ++row) {
       const std::string where = " (line " + std::to_string(row + 1) + ")";
       const std::string item = text_of(detail->get(row, "ITEMCODE"));
-      if (!item.empty() && !find_item(db, item)) return "Item " + item + " not found" + where + ".";
+      if (!item.empty() && !find_item(db, item))
+        return ToolError::message("Item " + item + " not found" + where + ".");
       for (const char* field : {"ACCOUNT", "CODE"}) {
         const std::string account = text_of(detail->get(row, field));
         if (!account.empty() && !account_exists(db, account)) {
-          return "Account " + account + " not found" + where + ".";
+          return ToolError::message("Account " + account + " not found" + where + ".");
         }
       }
       const std::string tax = text_of(detail->get(row, "TAX"));
-      if (!tax.empty() && !find_tax(db, tax)) return "Tax code " + tax + " not found" + where + ".";
+      if (!tax.empty() && !find_tax(db, tax))
+        return ToolError::message("Tax code " + tax + " not found" + where + ".");
     }
     if (type.posting == Posting::kJournal) {
       std::int64_t dr = 0;
@@ -186,21 +189,21 @@ std::optional<std::string> validate(Database& db, BizRecord& record) {
         cr += units_of(detail->get(row, "CR"), 2);
       }
       if (dr != cr) {
-        return "Journal is not balanced: debit " + sql_money(dr) + ", credit " + sql_money(cr) +
-               ".";
+        return ToolError::message("Journal is not balanced: debit " + sql_money(dr) + ", credit " +
+                                  sql_money(cr) + ".");
       }
     }
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // Checks the marked knock-offs against the stored documents; fills `applied` with (target
 // table, target key, amount).
-std::optional<std::string> validate_knock_offs(
+Status validate_knock_offs(
     Database& db, BizRecord& record, const Stored& stored, bool cancelled,
     std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::string>>& applied) {
   Section* section = record.section(kKnockOffSection);
-  if (section == nullptr) return std::nullopt;
+  if (section == nullptr) return Ok{};
   const BizType& type = record.type;
   std::int64_t sum = 0;
   for (std::size_t row = 0; row < section->rows.size(); ++row) {
@@ -210,15 +213,16 @@ std::optional<std::string> validate_knock_offs(
     const std::string doc_type = text_of(section->get(row, "DOCTYPE"));
     const auto* target = std::get_if<std::int64_t>(&section->get(row, "DOCKEY"));
     const std::int64_t amount = units_of(section->get(row, "KOAMT"), 2);
-    if (amount <= 0) return "Knock-off amount for " + docno + " must be greater than zero.";
-    if (target == nullptr) return "Document " + docno + " is not outstanding.";
+    if (amount <= 0)
+      return ToolError::message("Knock-off amount for " + docno + " must be greater than zero.");
+    if (target == nullptr) return ToolError::message("Document " + docno + " is not outstanding.");
     const std::string table = target_table(type.party, doc_type);
     auto now =
         first_row(db, "SELECT DOCAMT - PAYMENTAMT, CODE FROM " + table +
                           " WHERE CANCELLED = FALSE AND DOCKEY = " + std::to_string(*target));
     if (!now || text_of((*now)[1].second) != text_of(record.main().get("CODE"))) {
-      return "Document " + docno + " is not outstanding for this " +
-             std::string(party_word(type.party)) + ".";
+      return ToolError::message("Document " + docno + " is not outstanding for this " +
+                                std::string(party_word(type.party)) + ".");
     }
     std::int64_t outstanding = units_of((*now)[0].second, 2);
     if (!stored.cancelled) {
@@ -228,18 +232,19 @@ std::optional<std::string> validate_knock_offs(
     }
     // A cancelled document's knock-offs take nothing, so they need not fit.
     if (amount > outstanding && !cancelled) {
-      return "Knock-off amount for " + docno + " (" + sql_money(amount) +
-             ") exceeds its outstanding amount (" + sql_money(outstanding) + ").";
+      return ToolError::message("Knock-off amount for " + docno + " (" + sql_money(amount) +
+                                ") exceeds its outstanding amount (" + sql_money(outstanding) +
+                                ").");
     }
     sum += amount;
     applied.emplace_back(table, *target, amount, doc_type);
   }
   const std::int64_t total = units_of(record.main().get("DOCAMT"), 2);
   if (sum > total) {
-    return "Knock-off amounts (" + sql_money(sum) + ") exceed the document amount (" +
-           sql_money(total) + ").";
+    return ToolError::message("Knock-off amounts (" + sql_money(sum) +
+                              ") exceed the document amount (" + sql_money(total) + ").");
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // The documents each kind of document may take its lines from (copy chains).
@@ -256,9 +261,9 @@ std::string_view transfer_sources(std::string_view target) {
 
 // Lines copied from an earlier document must name one of the party's live documents that this
 // kind of document may follow, and a line of it.
-std::optional<std::string> validate_transfers(Database& db, BizRecord& record) {
+Status validate_transfers(Database& db, BizRecord& record) {
   Section* detail = record.section(kDetailSection);
-  if (detail == nullptr || detail->field("FROMDOCTYPE") < 0) return std::nullopt;
+  if (detail == nullptr || detail->field("FROMDOCTYPE") < 0) return Ok{};
   const BizType& type = record.type;
   const std::string code = text_of(record.main().get("CODE"));
   for (std::size_t row = 0; row < detail->rows.size(); ++row) {
@@ -271,7 +276,8 @@ std::optional<std::string> validate_transfers(Database& db, BizRecord& record) {
       if (allowed.substr(at, 2) == from) found = true;
     }
     if (!found) {
-      return "A " + std::string(type.code) + " can't be transferred from " + from + line + ".";
+      return ToolError::message("A " + std::string(type.code) + " can't be transferred from " +
+                                from + line + ".");
     }
     const auto* key = std::get_if<std::int64_t>(&detail->get(row, "FROMDOCKEY"));
     const std::string table = std::string(type.code.substr(0, 3)) + from;
@@ -280,20 +286,22 @@ std::optional<std::string> validate_transfers(Database& db, BizRecord& record) {
             ? std::nullopt
             : first_row(db, "SELECT CODE, DOCNO FROM " + table +
                                 " WHERE CANCELLED = FALSE AND DOCKEY = " + std::to_string(*key));
-    if (!source) return "The source document of the line was not found" + line + ".";
+    if (!source)
+      return ToolError::message("The source document of the line was not found" + line + ".");
     if (text_of((*source)[0].second) != code) {
-      return "Document " + text_of((*source)[1].second) + " belongs to another " +
-             std::string(party_word(type.party)) + line + ".";
+      return ToolError::message("Document " + text_of((*source)[1].second) +
+                                " belongs to another " + std::string(party_word(type.party)) +
+                                line + ".");
     }
     const auto* line_key = std::get_if<std::int64_t>(&detail->get(row, "FROMDTLKEY"));
     if (line_key != nullptr && !first_row(db, "SELECT DTLKEY FROM " + table +
                                                   "DTL WHERE DOCKEY = " + std::to_string(*key) +
                                                   " AND DTLKEY = " + std::to_string(*line_key))) {
-      return "The source line was not found in document " + text_of((*source)[1].second) + line +
-             ".";
+      return ToolError::message("The source line was not found in document " +
+                                text_of((*source)[1].second) + line + ".");
     }
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 // Whether later documents took lines from this one.
@@ -312,7 +320,7 @@ std::variant<std::string, std::monostate> transferred_to(Database& db, std::int6
 
 }  // namespace
 
-std::optional<std::string> save_document(BizRecord& record, Database& db) {
+Status save_document(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   Section& main = record.main();
   if (Section* detail = record.section(kDetailSection)) {
@@ -321,31 +329,33 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
   }
   for (Section& s : record.sections) s.editing = false;
   compute_totals(record);
-  if (auto error = validate(db, record)) return error;
-  if (auto error = validate_transfers(db, record)) return error;
+  if (Status checked = validate(db, record); !checked) return checked;
+  if (Status checked = validate_transfers(db, record); !checked) return checked;
 
   const bool is_new = record.mode == RecordMode::kInsert;
   const auto* old_key = std::get_if<std::int64_t>(&main.get("DOCKEY"));
-  if (!is_new && old_key == nullptr) return std::string("The record has no key.");
+  if (!is_new && old_key == nullptr) return ToolError::message("The record has no key.");
   Stored stored;
   if (!is_new) {
     auto read = read_stored(db, type, *old_key);
-    if (auto* error = std::get_if<std::string>(&read)) return *error;
-    stored = std::move(std::get<Stored>(read));
-    if (!stored.exists) return std::string("The record was deleted by another user.");
+    if (!read) return std::move(read).error();
+    stored = std::move(*read);
+    if (!stored.exists) return ToolError::message("The record was deleted by another user.");
   }
-  if (auto error = refuse_posted_elsewhere(db, type, is_new ? 0 : *old_key)) return error;
+  if (Status checked = refuse_posted_elsewhere(db, type, is_new ? 0 : *old_key); !checked)
+    return checked;
 
   Statements out;
   // The number.
   std::string docno = main.field("DOCNO") >= 0 ? text_of(main.get("DOCNO")) : std::string();
   if (main.field("DOCNO") >= 0) {
-    if (docno.empty()) return std::string("Document number can't be empty.");
+    if (docno.empty()) return ToolError::message("Document number can't be empty.");
     if (docno == "<<New>>") {
-      if (auto error = next_document_number(db, type, out, docno)) return error;
+      if (Status checked = next_document_number(db, type, out, docno); !checked) return checked;
       main.set("DOCNO", docno);
-    } else if (auto error = refuse_duplicate_number(db, type, docno, is_new ? 0 : *old_key)) {
-      return error;
+    } else if (Status unique = refuse_duplicate_number(db, type, docno, is_new ? 0 : *old_key);
+               !unique) {
+      return unique;
     }
   }
   const auto* cancelled_flag = std::get_if<bool>(&main.get("CANCELLED"));
@@ -353,22 +363,24 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
   std::int64_t key = 0;
   if (is_new) {
     auto fresh = next_key(db);
-    if (auto* error = std::get_if<std::string>(&fresh)) return *error;
-    key = std::get<std::int64_t>(fresh);
+    if (!fresh) return std::move(fresh).error();
+    key = *fresh;
     main.set("DOCKEY", key);
   } else {
     key = *old_key;
     if (cancelled && !stored.cancelled) {
       auto others = knocked_off_by_others(db, type, key);
-      if (auto* error = std::get_if<std::string>(&others)) return *error;
-      if (std::get<bool>(others)) {
-        return "Document " + docno +
-               " has been knocked off by other documents and can't be cancelled.";
+      if (!others) return std::move(others).error();
+      if (*others) {
+        return ToolError::message(
+            "Document " + docno +
+            " has been knocked off by other documents and can't be cancelled.");
       }
     }
   }
   std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::string>> applied;
-  if (auto error = validate_knock_offs(db, record, stored, cancelled, applied)) return error;
+  if (Status checked = validate_knock_offs(db, record, stored, cancelled, applied); !checked)
+    return checked;
   if (!is_new) {
     // A receivable or payable that others paid off can't drop below what was paid.
     auto paid =
@@ -378,8 +390,8 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
     if (paid && (*paid)[0].first == "PAYMENTAMT") {
       const std::int64_t already = units_of((*paid)[0].second, 2);
       if (already > units_of(main.get("DOCAMT"), 2)) {
-        return "Document " + docno + " was paid " + sql_money(already) +
-               " already; its amount can't be less.";
+        return ToolError::message("Document " + docno + " was paid " + sql_money(already) +
+                                  " already; its amount can't be less.");
       }
     }
     take_out(out, type, key, stored);
@@ -389,8 +401,7 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
   write_header(out, type.table, main, key, is_new);
   Section* detail = record.section(kDetailSection);
   if (detail != nullptr) {
-    auto written = write_lines(db, out, type.detail, *detail, key);
-    if (auto* error = std::get_if<std::string>(&written)) return *error;
+    if (Status written = write_lines(db, out, type.detail, *detail, key); !written) return written;
   }
   // The receivable or payable of a sales or purchase document.
   if (!type.ledger_table.empty()) {
@@ -408,29 +419,27 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
     cr += line.cr;
   }
   if (dr != cr)
-    return "The document does not balance: debit " + sql_money(dr) + ", credit " + sql_money(cr) +
-           ".";
+    return ToolError::message("The document does not balance: debit " + sql_money(dr) +
+                              ", credit " + sql_money(cr) + ".");
   const std::string journal = main.field("JOURNAL") >= 0 && !text_of(main.get("JOURNAL")).empty()
                                   ? text_of(main.get("JOURNAL"))
                                   : journal_of(type, input.method);
   for (const auto& line : lines) {
     auto fresh = next_key(db);
-    if (auto* error = std::get_if<std::string>(&fresh)) return *error;
-    out.push_back(gl_insert(std::get<std::int64_t>(fresh), line, main, docno, doc_type_of(type),
-                            key, journal, cancelled));
+    if (!fresh) return std::move(fresh).error();
+    out.push_back(gl_insert(*fresh, line, main, docno, doc_type_of(type), key, journal, cancelled));
   }
   // Knock-offs.
   for (const auto& [table, target, amount, doc_type] : applied) {
     auto fresh = next_key(db);
-    if (auto* error = std::get_if<std::string>(&fresh)) return *error;
+    if (!fresh) return std::move(fresh).error();
     out.push_back("INSERT INTO " + knock_off_table(type) +
                   " (KOKEY, FROMDOCTYPE, FROMDOCKEY, TODOCTYPE, TODOCKEY, KODATE, KOAMT, "
                   "LOCALKOAMT) VALUES (" +
-                  std::to_string(std::get<std::int64_t>(fresh)) + ", " +
-                  sql_text(doc_type_of(type)) + ", " + std::to_string(key) + ", " +
-                  sql_text(doc_type) + ", " + std::to_string(target) + ", " +
-                  sql_literal(main.get("DOCDATE"), {"DOCDATE", ColumnKind::kDate, 0}) + ", " +
-                  sql_money(amount) + ", " + sql_money(amount) + ")");
+                  std::to_string(*fresh) + ", " + sql_text(doc_type_of(type)) + ", " +
+                  std::to_string(key) + ", " + sql_text(doc_type) + ", " + std::to_string(target) +
+                  ", " + sql_literal(main.get("DOCDATE"), {"DOCDATE", ColumnKind::kDate, 0}) +
+                  ", " + sql_money(amount) + ", " + sql_money(amount) + ")");
     if (!cancelled) {
       out.push_back("UPDATE " + table + " SET PAYMENTAMT = PAYMENTAMT + " + sql_money(amount) +
                     " WHERE DOCKEY = " + std::to_string(target));
@@ -451,30 +460,31 @@ std::optional<std::string> save_document(BizRecord& record, Database& db) {
   refresh_outstanding(out, type.party, code);
   if (!stored.code.empty() && stored.code != code)
     refresh_outstanding(out, type.party, stored.code);
-  if (auto error = db.execute(out)) return error;
+  if (Status checked = db.execute(out); !checked) return checked;
   auto loaded = load_by_key(record, Value{key});
-  if (auto* error = std::get_if<std::string>(&loaded)) return *error;
-  return std::nullopt;
+  if (!loaded) return std::move(loaded).error();
+  return Ok{};
 }
 
-std::optional<std::string> delete_document(BizRecord& record, Database& db) {
+Status delete_document(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   const auto* key = std::get_if<std::int64_t>(&record.main().get("DOCKEY"));
-  if (key == nullptr) return std::string("The record has no key.");
+  if (key == nullptr) return ToolError::message("The record has no key.");
   auto read = read_stored(db, type, *key);
-  if (auto* error = std::get_if<std::string>(&read)) return *error;
-  const Stored stored = std::move(std::get<Stored>(read));
-  if (!stored.exists) return std::string("The record was deleted by another user.");
-  if (auto error = refuse_posted_elsewhere(db, type, *key)) return error;
+  if (!read) return std::move(read).error();
+  const Stored stored = std::move(*read);
+  if (!stored.exists) return ToolError::message("The record was deleted by another user.");
+  if (Status checked = refuse_posted_elsewhere(db, type, *key); !checked) return checked;
   auto others = knocked_off_by_others(db, type, *key);
-  if (auto* error = std::get_if<std::string>(&others)) return *error;
-  if (std::get<bool>(others)) {
-    return "Document " + stored.docno +
-           " has been knocked off by other documents and can't be deleted.";
+  if (!others) return std::move(others).error();
+  if (*others) {
+    return ToolError::message("Document " + stored.docno +
+                              " has been knocked off by other documents and can't be deleted.");
   }
   auto later = transferred_to(db, *key);
   if (auto* docno = std::get_if<std::string>(&later)) {
-    return "Document " + stored.docno + " was transferred to " + *docno + " and can't be deleted.";
+    return ToolError::message("Document " + stored.docno + " was transferred to " + *docno +
+                              " and can't be deleted.");
   }
   Statements out;
   take_out(out, type, *key, stored);
@@ -485,36 +495,36 @@ std::optional<std::string> delete_document(BizRecord& record, Database& db) {
   out.push_back("DELETE FROM " + std::string(type.table) +
                 " WHERE DOCKEY = " + std::to_string(*key));
   refresh_outstanding(out, type.party, stored.code);
-  if (auto error = db.execute(out)) return error;
+  if (Status checked = db.execute(out); !checked) return checked;
   clear_sections(record);
   record.mode = RecordMode::kClosed;
-  return std::nullopt;
+  return Ok{};
 }
 
 }  // namespace tallyra::sim
 
 namespace tallyra::sim {
 
-std::optional<std::string> save_record(BizRecord& record) {
-  if (!record.changing()) return std::string("The record is not being edited.");
+Status save_record(BizRecord& record) {
+  if (!record.changing()) return ToolError::message("The record is not being edited.");
   auto reached = record.database();
-  if (auto* error = std::get_if<std::string>(&reached)) return *error;
-  Database& db = *std::get<Database*>(reached);
+  if (!reached) return std::move(reached).error();
+  Database& db = **reached;
   // A refused save leaves the record as it was filled, without the number or keys it was given.
   const std::vector<Section> filled = record.sections;
-  auto error = record.type.family == BizFamily::kDocument ? save_document(record, db)
-                                                          : save_master(record, db);
-  if (error) record.sections = filled;
-  return error;
+  Status saved = record.type.family == BizFamily::kDocument ? save_document(record, db)
+                                                            : save_master(record, db);
+  if (!saved) record.sections = filled;
+  return saved;
 }
 
-std::optional<std::string> delete_record(BizRecord& record) {
+Status delete_record(BizRecord& record) {
   if (record.mode == RecordMode::kClosed || record.main().rows.empty()) {
-    return std::string("There is no record to delete.");
+    return ToolError::message("There is no record to delete.");
   }
   auto reached = record.database();
-  if (auto* error = std::get_if<std::string>(&reached)) return *error;
-  Database& db = *std::get<Database*>(reached);
+  if (!reached) return std::move(reached).error();
+  Database& db = **reached;
   return record.type.family == BizFamily::kDocument ? delete_document(record, db)
                                                     : delete_master(record, db);
 }

@@ -5,18 +5,16 @@
 // one transaction, so the books balance after any sequence of saves, cancels and deletes.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "common/result.h"
 #include "sim/app/biz_record.h"
 
 namespace tallyra::sim {
 
 // Saves the record being inserted or edited; the application's refusal on failure (nothing is
 // then stored). On success the saved record is loaded again and browsed.
-std::optional<std::string> save_record(BizRecord& record);
+Status save_record(BizRecord& record);
 
 // Deletes the loaded record with everything it posted; the refusal on failure.
-std::optional<std::string> delete_record(BizRecord& record);
+Status delete_record(BizRecord& record);
 
 }  // namespace tallyra::sim

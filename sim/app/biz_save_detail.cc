@@ -22,16 +22,16 @@ std::string posting_date(const Section& main, std::string_view field) {
 
 }  // namespace
 
-std::variant<std::int64_t, std::string> next_key(Database& db) {
-  auto rows = read_rows(db, "SELECT NEXT VALUE FOR KEY_SEQ FROM RDB$DATABASE");
-  if (auto* error = std::get_if<std::string>(&rows)) return *error;
-  const auto& read = std::get<Rows>(rows);
-  if (read.rows.empty()) return std::string("No key");
+Result<std::int64_t> next_key(Database& db) {
+  Result<Rows> rows = read_rows(db, "SELECT NEXT VALUE FOR KEY_SEQ FROM RDB$DATABASE");
+  if (!rows) return std::move(rows).error();
+  const Rows& read = *rows;
+  if (read.rows.empty()) return ToolError::message("No key");
   return std::get<std::int64_t>(read.rows.front().front());
 }
 
-std::optional<std::string> next_document_number(Database& db, const BizType& type, Statements& out,
-                                                std::string& number_out) {
+Status next_document_number(Database& db, const BizType& type, Statements& out,
+                            std::string& number_out) {
   const std::string code(type.code);
   auto series = first_row(
       db, "SELECT PREFIX, NEXTNUMBER, DIGITS FROM SY_DOCNO WHERE DOCTYPE = " + sql_text(code));
@@ -61,30 +61,29 @@ std::optional<std::string> next_document_number(Database& db, const BizType& typ
                   ", " + std::to_string(digits) + ")");
   }
   number_out = candidate;
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> refuse_duplicate_number(Database& db, const BizType& type,
-                                                   const std::string& docno, std::int64_t key) {
+Status refuse_duplicate_number(Database& db, const BizType& type, const std::string& docno,
+                               std::int64_t key) {
   auto taken = first_row(db, "SELECT DOCKEY FROM " + std::string(type.table) + " WHERE DOCNO = " +
                                  sql_text(docno) + " AND DOCKEY <> " + std::to_string(key));
-  if (taken) return "Document number " + docno + " already exists.";
-  return std::nullopt;
+  if (taken) return ToolError::message("Document number " + docno + " already exists.");
+  return Ok{};
 }
 
-std::optional<std::string> refuse_posted_elsewhere(Database& db, const BizType& type,
-                                                   std::int64_t key) {
-  if (key == 0) return std::nullopt;
+Status refuse_posted_elsewhere(Database& db, const BizType& type, std::int64_t key) {
+  if (key == 0) return Ok{};
   for (const BizType& source : biz_types()) {
     if (source.ledger_table != type.table) continue;
     auto found = first_row(db, "SELECT DOCNO FROM " + std::string(source.table) +
                                    " WHERE DOCKEY = " + std::to_string(key));
     if (found) {
-      return "Document " + text_of((*found)[0].second) + " was posted from " +
-             std::string(source.code) + "; change it there.";
+      return ToolError::message("Document " + text_of((*found)[0].second) + " was posted from " +
+                                std::string(source.code) + "; change it there.");
     }
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 void write_row(Statements& out, std::string_view table, const Section& section, std::size_t row,
@@ -129,32 +128,29 @@ void write_header(Statements& out, std::string_view table, const Section& main, 
   write_row(out, table, main, main.position, "DOCKEY", std::to_string(key), insert);
 }
 
-std::variant<std::monostate, std::string> write_lines(Database& db, Statements& out,
-                                                      std::string_view table, Section& detail,
-                                                      std::int64_t key) {
+Status write_lines(Database& db, Statements& out, std::string_view table, Section& detail,
+                   std::int64_t key) {
   for (std::size_t row = 0; row < detail.rows.size(); ++row) {
-    auto fresh = next_key(db);
-    if (auto* error = std::get_if<std::string>(&fresh)) return *error;
+    Result<std::int64_t> fresh = next_key(db);
+    if (!fresh) return std::move(fresh).error();
     detail.set(row, "DOCKEY", key);
     if (is_null(detail.get(row, "SEQ"))) {
       detail.set(row, "SEQ", static_cast<std::int64_t>(row + 1));
     }
-    const std::int64_t line_key = std::get<std::int64_t>(fresh);
+    const std::int64_t line_key = *fresh;
     detail.set(row, "DTLKEY", line_key);
     write_row(out, table, detail, row, "DTLKEY", std::to_string(line_key), true);
   }
-  return std::monostate{};
+  return Ok{};
 }
 
 void write_ledger_copy(Database& db, Statements& out, const BizType& type, const Section& main,
                        const Section* detail, std::int64_t key, bool insert, std::int64_t applied) {
   const std::string table(type.ledger_table);
-  auto columns = read_rows(db, "SELECT * FROM " + table + " WHERE 1 = 0");
-  auto line_columns = read_rows(db, "SELECT * FROM " + table + "DTL WHERE 1 = 0");
-  if (!std::holds_alternative<Rows>(columns) || !std::holds_alternative<Rows>(line_columns)) {
-    return;
-  }
-  Section copy = section_of(table, std::get<Rows>(columns).columns);
+  Result<Rows> columns = read_rows(db, "SELECT * FROM " + table + " WHERE 1 = 0");
+  Result<Rows> line_columns = read_rows(db, "SELECT * FROM " + table + "DTL WHERE 1 = 0");
+  if (!columns || !line_columns) return;
+  Section copy = section_of(table, columns->columns);
   copy.rows.emplace_back(copy.fields.size());
   for (const Column& column : copy.fields) {
     if (column.name == "PAYMENTAMT") continue;
@@ -176,15 +172,15 @@ void write_ledger_copy(Database& db, Statements& out, const BizType& type, const
   }
   write_row(out, table, copy, 0, "DOCKEY", std::to_string(key), insert);
   if (detail == nullptr) return;
-  Section lines = section_of(table + "DTL", std::get<Rows>(line_columns).columns);
+  Section lines = section_of(table + "DTL", line_columns->columns);
   for (std::size_t row = 0; row < detail->rows.size(); ++row) {
     lines.rows.emplace_back(lines.fields.size());
     const std::size_t at = lines.rows.size() - 1;
     for (const Column& column : lines.fields)
       lines.set(at, column.name, detail->get(row, column.name));
-    auto fresh = next_key(db);
-    if (!std::holds_alternative<std::int64_t>(fresh)) return;
-    const std::int64_t line_key = std::get<std::int64_t>(fresh);
+    Result<std::int64_t> fresh = next_key(db);
+    if (!fresh) return;
+    const std::int64_t line_key = *fresh;
     lines.set(at, "DOCKEY", key);
     lines.set(at, "SEQ", static_cast<std::int64_t>(row + 1));
     write_row(out, lines.name, lines, at, "DTLKEY", std::to_string(line_key), true);

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/app/biz_record.h"
 #include "sim/db/posting_rules.h"
 
@@ -16,15 +15,14 @@ namespace tallyra::sim::biz_save_detail {
 using Statements = std::vector<std::string>;
 
 // A fresh key from the company's key sequence.
-std::variant<std::int64_t, std::string> next_key(Database& db);
+Result<std::int64_t> next_key(Database& db);
 // The next free number of the type's series; the statement that moves the series on is added.
-std::optional<std::string> next_document_number(Database& db, const BizType& type, Statements& out,
-                                                std::string& number);
-std::optional<std::string> refuse_duplicate_number(Database& db, const BizType& type,
-                                                   const std::string& docno, std::int64_t key);
+Status next_document_number(Database& db, const BizType& type, Statements& out,
+                            std::string& number);
+Status refuse_duplicate_number(Database& db, const BizType& type, const std::string& docno,
+                               std::int64_t key);
 // A receivable or payable that a sales or purchase document posted is changed only there.
-std::optional<std::string> refuse_posted_elsewhere(Database& db, const BizType& type,
-                                                   std::int64_t key);
+Status refuse_posted_elsewhere(Database& db, const BizType& type, std::int64_t key);
 
 // INSERT (or UPDATE by `key_column`) of a section's current row into `table`.
 void write_row(Statements& out, std::string_view table, const Section& section, std::size_t row,
@@ -32,9 +30,8 @@ void write_row(Statements& out, std::string_view table, const Section& section, 
 void write_header(Statements& out, std::string_view table, const Section& main, std::int64_t key,
                   bool insert);
 // Every line with a fresh DTLKEY.
-std::variant<std::monostate, std::string> write_lines(Database& db, Statements& out,
-                                                      std::string_view table, Section& detail,
-                                                      std::int64_t key);
+Status write_lines(Database& db, Statements& out, std::string_view table, Section& detail,
+                   std::int64_t key);
 // The receivable or payable of a sales or purchase document; `applied` is what the document
 // knocks off (a credit note's unapplied amount is the rest).
 void write_ledger_copy(Database& db, Statements& out, const BizType& type, const Section& main,
@@ -48,9 +45,9 @@ std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const Secti
 
 namespace tallyra::sim {
 
-std::optional<std::string> save_document(BizRecord& record, Database& db);
-std::optional<std::string> delete_document(BizRecord& record, Database& db);
-std::optional<std::string> save_master(BizRecord& record, Database& db);
-std::optional<std::string> delete_master(BizRecord& record, Database& db);
+Status save_document(BizRecord& record, Database& db);
+Status delete_document(BizRecord& record, Database& db);
+Status save_master(BizRecord& record, Database& db);
+Status delete_master(BizRecord& record, Database& db);
 
 }  // namespace tallyra::sim

@@ -26,87 +26,87 @@ std::string label_of(const BizType& type) {
 bool exists(Database& db, const std::string& sql) { return first_row(db, sql).has_value(); }
 
 // The section's rows rewritten under the master's code, each with a fresh DTLKEY.
-std::optional<std::string> rewrite_rows(Database& db, Statements& out, Section* section,
-                                        const std::string& table, const std::string& code) {
-  if (section == nullptr) return std::nullopt;
+Status rewrite_rows(Database& db, Statements& out, Section* section, const std::string& table,
+                    const std::string& code) {
+  if (section == nullptr) return Ok{};
   out.push_back("DELETE FROM " + table + " WHERE CODE = " + sql_text(code));
   for (std::size_t row = 0; row < section->rows.size(); ++row) {
     auto fresh = next_key(db);
-    if (auto* error = std::get_if<std::string>(&fresh)) return *error;
+    if (!fresh) return std::move(fresh).error();
     section->set(row, "CODE", code);
-    const std::int64_t key = std::get<std::int64_t>(fresh);
+    const std::int64_t key = *fresh;
     write_row(out, table, *section, row, "DTLKEY", std::to_string(key), true);
   }
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> check_references(Database& db, BizRecord& record) {
+Status check_references(Database& db, BizRecord& record) {
   Section& main = record.main();
-  auto refer = [&](const char* field, const char* table,
-                   const char* word) -> std::optional<std::string> {
+  auto refer = [&](const char* field, const char* table, const char* word) -> Status {
     const std::string value = text_of(main.get(field));
-    if (value.empty() || main.field(field) < 0) return std::nullopt;
+    if (value.empty() || main.field(field) < 0) return Ok{};
     if (exists(db, "SELECT CODE FROM " + std::string(table) + " WHERE CODE = " + sql_text(value))) {
-      return std::nullopt;
+      return Ok{};
     }
-    return std::string(word) + " " + value + " not found.";
+    return ToolError::message(std::string(word) + " " + value + " not found.");
   };
   if (record.type.family == BizFamily::kParty) {
-    if (auto error = refer("CREDITTERM", "TERMS", "Credit terms")) return error;
-    if (auto error = refer("AGENT", "AGENT", "Sales agent")) return error;
-    if (auto error = refer("AREA", "AREA", "Area")) return error;
-    if (auto error = refer("CONTROLACCOUNT", "GL_ACC", "Account")) return error;
+    if (Status checked = refer("CREDITTERM", "TERMS", "Credit terms"); !checked) return checked;
+    if (Status checked = refer("AGENT", "AGENT", "Sales agent"); !checked) return checked;
+    if (Status checked = refer("AREA", "AREA", "Area"); !checked) return checked;
+    if (Status checked = refer("CONTROLACCOUNT", "GL_ACC", "Account"); !checked) return checked;
   }
   if (record.type.family == BizFamily::kItem) {
-    if (auto error = refer("TAX", "TAX", "Tax code")) return error;
+    if (Status checked = refer("TAX", "TAX", "Tax code"); !checked) return checked;
   }
   if (record.type.family == BizFamily::kAccount) {
     const auto* parent = std::get_if<std::int64_t>(&main.get("PARENT"));
     if (parent &&
         !exists(db, "SELECT CODE FROM GL_ACC WHERE DOCKEY = " + std::to_string(*parent))) {
-      return std::string("Parent account not found.");
+      return ToolError::message("Parent account not found.");
     }
-    if (text_of(main.get("ACCTYPE")).empty()) return std::string("Account type can't be empty.");
+    if (text_of(main.get("ACCTYPE")).empty())
+      return ToolError::message("Account type can't be empty.");
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 }  // namespace
 
-std::optional<std::string> save_master(BizRecord& record, Database& db) {
+Status save_master(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   const std::string table(type.table);
   for (Section& s : record.sections) s.editing = false;
   Section& main = record.main();
   const bool is_new = record.mode == RecordMode::kInsert;
   const std::string code = text_of(main.get("CODE"));
-  if (code.empty()) return label_of(type) + " code can't be empty.";
+  if (code.empty()) return ToolError::message(label_of(type) + " code can't be empty.");
   if (type.family == BizFamily::kParty && text_of(main.get("COMPANYNAME")).empty()) {
-    return std::string("Company name can't be empty.");
+    return ToolError::message("Company name can't be empty.");
   }
   const bool by_dockey = type.family == BizFamily::kItem || type.family == BizFamily::kAccount;
   std::int64_t key = 0;
   if (is_new) {
     if (exists(db, "SELECT CODE FROM " + table + " WHERE CODE = " + sql_text(code))) {
-      return label_of(type) + " " + code + " already exists.";
+      return ToolError::message(label_of(type) + " " + code + " already exists.");
     }
   } else {
     const std::string stored = by_dockey ? std::string() : text_of(record.code_param);
     if (by_dockey) {
       const auto* dockey = std::get_if<std::int64_t>(&main.get("DOCKEY"));
-      if (dockey == nullptr) return std::string("The record has no key.");
+      if (dockey == nullptr) return ToolError::message("The record has no key.");
       key = *dockey;
       auto row =
           first_row(db, "SELECT CODE FROM " + table + " WHERE DOCKEY = " + std::to_string(key));
-      if (!row) return std::string("The record was deleted by another user.");
+      if (!row) return ToolError::message("The record was deleted by another user.");
       if (text_of((*row)[0].second) != code) {
-        return std::string("The code of a saved record can't be changed.");
+        return ToolError::message("The code of a saved record can't be changed.");
       }
     } else if (!stored.empty() && stored != code) {
-      return std::string("The code of a saved record can't be changed.");
+      return ToolError::message("The code of a saved record can't be changed.");
     }
   }
-  if (auto error = check_references(db, record)) return error;
+  if (Status checked = check_references(db, record); !checked) return checked;
   if (type.family == BizFamily::kParty) main.set("OUTSTANDING", Value{});  // kept by the books
   if (type.family == BizFamily::kItem) main.set("BALSQTY", Value{});
 
@@ -114,8 +114,8 @@ std::optional<std::string> save_master(BizRecord& record, Database& db) {
   if (by_dockey) {
     if (is_new) {
       auto fresh = next_key(db);
-      if (auto* error = std::get_if<std::string>(&fresh)) return *error;
-      key = std::get<std::int64_t>(fresh);
+      if (!fresh) return std::move(fresh).error();
+      key = *fresh;
     }
     write_row(out, table, main, main.position, "DOCKEY", std::to_string(key), is_new);
   } else {
@@ -126,19 +126,20 @@ std::optional<std::string> save_master(BizRecord& record, Database& db) {
     const std::string name = text_of(main.get("COMPANYNAME"));
     if (!exists(db, "SELECT CODE FROM GL_ACC WHERE CODE = " + sql_text(code))) {
       auto fresh = next_key(db);
-      if (auto* error = std::get_if<std::string>(&fresh)) return *error;
+      if (!fresh) return std::move(fresh).error();
       const std::string control = text_of(main.get("CONTROLACCOUNT"));
       out.push_back("INSERT INTO GL_ACC (DOCKEY, PARENT, CODE, DESCRIPTION, ACCTYPE) VALUES (" +
-                    std::to_string(std::get<std::int64_t>(fresh)) +
-                    ", (SELECT DOCKEY FROM GL_ACC WHERE CODE = " + sql_text(control) + "), " +
-                    sql_text(code) + ", " + sql_text(name) + ", " +
+                    std::to_string(*fresh) + ", (SELECT DOCKEY FROM GL_ACC WHERE CODE = " +
+                    sql_text(control) + "), " + sql_text(code) + ", " + sql_text(name) + ", " +
                     (type.party == PartySide::kCustomer ? "'CA'" : "'CL'") + ")");
     } else {
       out.push_back("UPDATE GL_ACC SET DESCRIPTION = " + sql_text(name) +
                     " WHERE CODE = " + sql_text(code));
     }
-    if (auto error = rewrite_rows(db, out, record.section("cdsBranch"), table + "BRANCH", code)) {
-      return error;
+    if (Status rewritten =
+            rewrite_rows(db, out, record.section("cdsBranch"), table + "BRANCH", code);
+        !rewritten) {
+      return rewritten;
     }
   }
   if (type.family == BizFamily::kItem) {
@@ -151,21 +152,23 @@ std::optional<std::string> save_master(BizRecord& record, Database& db) {
       units->set(0, "REFCOST", main.get("REFCOST"));
       units->set(0, "REFPRICE", main.get("REFPRICE"));
     }
-    if (auto error = rewrite_rows(db, out, units, "ST_ITEM_UOM", code)) return error;
+    if (Status checked = rewrite_rows(db, out, units, "ST_ITEM_UOM", code); !checked)
+      return checked;
   }
-  if (auto error = db.execute(out)) return error;
+  if (Status checked = db.execute(out); !checked) return checked;
   auto loaded =
       load_by_key(record, by_dockey && type.family == BizFamily::kItem ? Value{key} : Value{code});
-  if (auto* error = std::get_if<std::string>(&loaded)) return *error;
+  if (!loaded) return std::move(loaded).error();
   record.code_param = code;
-  return std::nullopt;
+  return Ok{};
 }
 
-std::optional<std::string> delete_master(BizRecord& record, Database& db) {
+Status delete_master(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   const std::string table(type.table);
   const std::string code = text_of(record.main().get("CODE"));
-  const std::string refused = label_of(type) + " " + code + " is in use and can't be deleted.";
+  const ToolError refused =
+      ToolError::message(label_of(type) + " " + code + " is in use and can't be deleted.");
   Statements out;
   if (type.family == BizFamily::kParty || type.family == BizFamily::kAccount) {
     if (exists(db, "SELECT FIRST 1 DOCKEY FROM GL_TRANS WHERE CODE = " + sql_text(code))) {
@@ -208,10 +211,10 @@ std::optional<std::string> delete_master(BizRecord& record, Database& db) {
     }
   }
   out.push_back("DELETE FROM " + table + " WHERE CODE = " + sql_text(code));
-  if (auto error = db.execute(out)) return error;
+  if (Status checked = db.execute(out); !checked) return checked;
   clear_sections(record);
   record.mode = RecordMode::kClosed;
-  return std::nullopt;
+  return Ok{};
 }
 
 }  // namespace tallyra::sim

@@ -40,10 +40,10 @@ std::string show(const Variant& v) {
   return text.ok() ? platform::utf16_to_utf8(text.value) : std::string("?");
 }
 
-std::variant<double, std::string> number_of(const Variant& v, const char* kind) {
+Result<double> number_of(const Variant& v, const char* kind) {
   auto number = platform::variant_to_double(v);
   if (!number.ok() || !std::isfinite(number.value)) {
-    return "'" + show(v) + "' is not a valid " + kind + " value";
+    return ToolError::message("'" + show(v) + "' is not a valid " + kind + " value");
   }
   return number.value;
 }
@@ -108,7 +108,7 @@ std::string text_of(const Value& value) {
   return text ? *text : std::string();
 }
 
-std::variant<Value, std::string> put_value(const Column& column, const Variant& value) {
+Result<Value> put_value(const Column& column, const Variant& value) {
   if (value.vt == platform::kVtEmpty || value.vt == platform::kVtNull) return Value{};
   switch (column.kind) {
     case ColumnKind::kText:
@@ -119,41 +119,44 @@ std::variant<Value, std::string> put_value(const Column& column, const Variant& 
         return Value{std::move(text)};
       }
       auto text = platform::variant_to_text(value);
-      if (!text.ok() || !is_number(value)) return "Invalid value for field " + column.name;
+      if (!text.ok() || !is_number(value))
+        return ToolError::message("Invalid value for field " + column.name);
       return Value{platform::utf16_to_utf8(text.value)};
     }
     case ColumnKind::kSmallInt:
     case ColumnKind::kInteger:
     case ColumnKind::kBigInt: {
       if (is_text(value) && text_value(value).empty()) return Value{};
-      auto number = number_of(value, "integer");
-      if (auto* error = std::get_if<std::string>(&number)) return *error;
-      const double n = std::get<double>(number);
+      Result<double> number = number_of(value, "integer");
+      if (!number) return std::move(number).error();
+      const double n = *number;
       const double limit = column.kind == ColumnKind::kSmallInt  ? 32767.0
                            : column.kind == ColumnKind::kInteger ? 2147483647.0
                                                                  : 9.2e18;
       if (n != std::trunc(n) || n > limit || n < -limit - 1) {
-        return "'" + show(value) + "' is not a valid integer value";
+        return ToolError::message("'" + show(value) + "' is not a valid integer value");
       }
       return Value{static_cast<std::int64_t>(n)};
     }
     case ColumnKind::kBoolean: {
       auto flag = platform::variant_to_bool(value);
-      if (!flag.ok()) return "'" + show(value) + "' is not a valid boolean value";
+      if (!flag.ok())
+        return ToolError::message("'" + show(value) + "' is not a valid boolean value");
       return Value{flag.value};
     }
     case ColumnKind::kNumeric: {
       if (is_text(value) && text_value(value).empty()) return Value{};
-      auto number = number_of(value, "floating point");
-      if (auto* error = std::get_if<std::string>(&number)) return *error;
-      const double scaled = std::get<double>(number) * kPowers[column.scale];
-      if (std::fabs(scaled) > 9.0e17) return "Value out of range for field " + column.name;
+      Result<double> number = number_of(value, "floating point");
+      if (!number) return std::move(number).error();
+      const double scaled = *number * kPowers[column.scale];
+      if (std::fabs(scaled) > 9.0e17)
+        return ToolError::message("Value out of range for field " + column.name);
       return numeric_value(static_cast<std::int64_t>(std::llround(scaled)), column.scale);
     }
     case ColumnKind::kDouble: {
-      auto number = number_of(value, "floating point");
-      if (auto* error = std::get_if<std::string>(&number)) return *error;
-      return Value{std::get<double>(number)};
+      Result<double> number = number_of(value, "floating point");
+      if (!number) return std::move(number).error();
+      return Value{*number};
     }
     case ColumnKind::kDate:
     case ColumnKind::kTimestamp: {
@@ -161,16 +164,17 @@ std::variant<Value, std::string> put_value(const Column& column, const Variant& 
         const std::string text = text_value(value);
         if (text.empty()) return Value{};
         if (auto day = date_text(text)) return Value{*day};
-        return "'" + text + "' is not a valid date";
+        return ToolError::message("'" + text + "' is not a valid date");
       }
-      auto number = number_of(value, "date");
-      if (auto* error = std::get_if<std::string>(&number)) return *error;
-      const double day = std::get<double>(number);
-      if (std::fabs(day) > 2958465.0) return "'" + show(value) + "' is not a valid date";
+      Result<double> number = number_of(value, "date");
+      if (!number) return std::move(number).error();
+      const double day = *number;
+      if (std::fabs(day) > 2958465.0)
+        return ToolError::message("'" + show(value) + "' is not a valid date");
       return Value{column.kind == ColumnKind::kDate ? std::floor(day) : day};
     }
     default:
-      return "Field " + column.name + " can't be modified";
+      return ToolError::message("Field " + column.name + " can't be modified");
   }
 }
 

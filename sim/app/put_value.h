@@ -13,14 +13,14 @@
 #pragma once
 
 #include <string>
-#include <variant>
-
+#include "common/result.h"
 #include "platform/com.h"
 #include "sim/db/database.h"
 
 namespace tallyra::sim {
 
-std::variant<Value, std::string> put_value(const Column& column, const platform::Variant& value);
+// The value as the field stores it, or the application's refusal.
+Result<Value> put_value(const Column& column, const platform::Variant& value);
 
 // A numeric column's value (decimal text, integer or double) in units of 10^-places; 0 for null.
 std::int64_t units_of(const Value& value, int places);

@@ -65,10 +65,10 @@ class SectionField final : public DispatchObject {
     Section& s = section();
     if (!record_->changing() || !s.editing || s.eof()) return raises(kNotEditing);
     if (s.is_nested(field_)) return raises("Field " + s.fields[field_].name + " can't be modified");
-    auto converted = put_value(s.fields[field_], value);
-    if (auto* error = std::get_if<std::string>(&converted)) return raises(*error);
+    Result<Value> converted = put_value(s.fields[field_], value);
+    if (!converted) return raises(converted.error().text());
     Value before = s.rows[s.position][field_];
-    s.rows[s.position][field_] = std::get<Value>(std::move(converted));
+    s.rows[s.position][field_] = std::move(*converted);
     after_put(*record_, s, field_, before);
     return returns_nothing();
   }

@@ -7,16 +7,19 @@
 
 namespace tallyra::sim {
 
-std::variant<Rows, std::string> read_rows(Database& database, std::string_view sql) {
-  auto selected = database.select(sql);
-  if (auto* error = std::get_if<std::string>(&selected)) return std::move(*error);
-  auto cursor = std::move(std::get<std::unique_ptr<Cursor>>(selected));
+Result<Rows> read_rows(Database& database, std::string_view sql) {
+  Result<std::unique_ptr<Cursor>> selected = database.select(sql);
+  if (!selected) return std::move(selected).error();
+  std::unique_ptr<Cursor> cursor = std::move(*selected);
   Rows rows;
   rows.columns = cursor->columns();
   std::vector<Value> row;
-  std::string error;
-  while (cursor->next(row, error)) rows.rows.push_back(row);
-  if (!error.empty()) return error;
+  for (;;) {
+    Result<bool> fetched = cursor->next(row);
+    if (!fetched) return std::move(fetched).error();
+    if (!*fetched) break;
+    rows.rows.push_back(row);
+  }
   return rows;
 }
 

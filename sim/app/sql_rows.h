@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/db/database.h"
 
 namespace tallyra::sim {
@@ -18,7 +19,7 @@ struct Rows {
 };
 
 // Every row of a SELECT; the database's error text on failure.
-std::variant<Rows, std::string> read_rows(Database& database, std::string_view sql);
+Result<Rows> read_rows(Database& database, std::string_view sql);
 
 // A text literal with its single quotes doubled.
 std::string sql_text(std::string_view text);

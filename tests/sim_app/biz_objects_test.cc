@@ -10,6 +10,8 @@ namespace {
 
 using platform::ComRef;
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
 
 class BizObjectsTest : public DemoBooksTest {
  protected:

@@ -8,6 +8,8 @@ namespace {
 
 using platform::ComRef;
 using platform::Variant;
+using test_support::object_member;
+using test_support::put_member;
 
 class CopyChainTest : public DemoBooksTest {
  protected:
@@ -34,9 +36,10 @@ class CopyChainTest : public DemoBooksTest {
     } else {
       const std::string table =
           std::string(code.starts_with(u"SL") ? "SL_" : "PH_") + std::string(from_type);
-      auto read = read_rows(*database_, "SELECT DTLKEY, ITEMCODE, QTY, UNITPRICE FROM " + table +
-                                            "DTL WHERE DOCKEY = " + from->key + " ORDER BY SEQ");
-      for (const auto& row : std::get<Rows>(read).rows) {
+      Result<Rows> read =
+          read_rows(*database_, "SELECT DTLKEY, ITEMCODE, QTY, UNITPRICE FROM " + table +
+                                    "DTL WHERE DOCKEY = " + from->key + " ORDER BY SEQ");
+      for (const auto& row : read.value().rows) {
         EXPECT_EQ(call(lines, u"Append"), "");
         EXPECT_EQ(failure(put(lines, u"ITEMCODE", std::get<std::string>(row[1]))), "");
         EXPECT_EQ(failure(put(lines, u"QTY", std::get<std::string>(row[2]))), "");

@@ -9,14 +9,14 @@
 #include <string>
 #include <variant>
 
-#include "../platform/scratch_folder.h"
-#include "member_call.h"
 #include "platform/text.h"
 #include "sim/app/application.h"
 #include "sim/app/company_files.h"
 #include "sim/app/sql_rows.h"
 #include "sim/db/database.h"
 #include "sim_env.h"
+#include "support/member_call.h"
+#include "support/scratch_folder.h"
 
 namespace tallyra::sim {
 
@@ -25,10 +25,10 @@ class DemoBooksTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (template_file_ != nullptr) return;
-    folder_ = new platform::ScratchFolder();
+    folder_ = new test_support::ScratchFolder();
     template_file_ = new std::filesystem::path(folder_->path() / "demo.fdb");
-    const auto error = ensure_demo_company(*template_file_);
-    ASSERT_FALSE(error) << *error;
+    const Status made = ensure_demo_company(*template_file_);
+    ASSERT_TRUE(made) << made.error().text();
   }
   static void TearDownTestSuite() {
     delete template_file_;
@@ -42,8 +42,8 @@ class DemoBooksTest : public ::testing::Test {
     file_ = folder_->path() / ("copy-" + std::to_string(++copies) + ".fdb");
     std::filesystem::copy_file(*template_file_, file_);
     app_ = new_application({CompanyFile{file_, false}, open_company_file});
-    auto opened = open_database(file_);
-    database_ = std::move(std::get<std::unique_ptr<Database>>(opened));
+    Result<std::unique_ptr<Database>> opened = open_database(file_);
+    database_ = std::move(opened).value();
   }
   ~DemoBooksTest() override {
     app_.reset();
@@ -54,23 +54,25 @@ class DemoBooksTest : public ::testing::Test {
 
   // A new business object of a type.
   platform::ComRef biz(std::u16string_view code) {
-    auto objects = object_member(app_, u"BizObjects");
-    return object_member(objects, u"Find", {platform::Variant::bstr(std::u16string(code))});
+    auto objects = test_support::object_member(app_, u"BizObjects");
+    return test_support::object_member(objects, u"Find",
+                                       {platform::Variant::bstr(std::u16string(code))});
   }
   static platform::ComRef section(const platform::ComRef& object, std::u16string_view name) {
-    auto sets = object_member(object, u"DataSets");
-    return object_member(sets, u"Find", {platform::Variant::bstr(std::u16string(name))});
+    auto sets = test_support::object_member(object, u"DataSets");
+    return test_support::object_member(sets, u"Find",
+                                       {platform::Variant::bstr(std::u16string(name))});
   }
   static platform::InvokeOutcome put(const platform::ComRef& dataset, std::u16string_view field,
                                      platform::Variant value) {
-    auto found =
-        object_member(dataset, u"FindField", {platform::Variant::bstr(std::u16string(field))});
+    auto found = test_support::object_member(dataset, u"FindField",
+                                             {platform::Variant::bstr(std::u16string(field))});
     if (!found) {
       platform::InvokeOutcome missing;
       missing.hr = 0x80004003;
       return missing;
     }
-    return put_member(found, u"Value", std::move(value));
+    return test_support::put_member(found, u"Value", std::move(value));
   }
   static platform::InvokeOutcome put(const platform::ComRef& dataset, std::u16string_view field,
                                      std::string_view text) {
@@ -82,10 +84,10 @@ class DemoBooksTest : public ::testing::Test {
   }
   // A field's value as its text (AsString).
   static std::string text(const platform::ComRef& dataset, std::u16string_view field) {
-    auto found =
-        object_member(dataset, u"FindField", {platform::Variant::bstr(std::u16string(field))});
+    auto found = test_support::object_member(dataset, u"FindField",
+                                             {platform::Variant::bstr(std::u16string(field))});
     if (!found) return "<no field>";
-    return platform::utf16_to_utf8(call_member(found, u"AsString").result.s);
+    return platform::utf16_to_utf8(test_support::call_member(found, u"AsString").result.s);
   }
   // The description of a member's failure, "" when it succeeded.
   static std::string failure(const platform::InvokeOutcome& outcome) {
@@ -95,14 +97,14 @@ class DemoBooksTest : public ::testing::Test {
     return platform::utf16_to_utf8(outcome.excep.description);
   }
   static std::string call(const platform::ComRef& object, std::u16string_view member) {
-    return failure(call_member(object, member));
+    return failure(test_support::call_member(object, member));
   }
 
   // The first value of a SELECT as text ("" for null, "<error>" on failure).
   std::string scalar(const std::string& sql) {
-    auto read = read_rows(*database_, sql);
-    if (!std::holds_alternative<Rows>(read)) return "<error> " + std::get<std::string>(read);
-    const Rows& rows = std::get<Rows>(read);
+    Result<Rows> read = read_rows(*database_, sql);
+    if (!read) return "<error> " + read.error().text();
+    const Rows& rows = *read;
     if (rows.rows.empty()) return "<no row>";
     const Value& value = rows.rows.front().front();
     if (const auto* t = std::get_if<std::string>(&value)) return *t;
@@ -138,11 +140,11 @@ class DemoBooksTest : public ::testing::Test {
   std::filesystem::path file_;
   platform::ComRef app_;
   std::unique_ptr<Database> database_;
-  static platform::ScratchFolder* folder_;
+  static test_support::ScratchFolder* folder_;
   static std::filesystem::path* template_file_;
 };
 
-inline platform::ScratchFolder* DemoBooksTest::folder_ = nullptr;
+inline test_support::ScratchFolder* DemoBooksTest::folder_ = nullptr;
 inline std::filesystem::path* DemoBooksTest::template_file_ = nullptr;
 
 }  // namespace tallyra::sim

@@ -8,6 +8,9 @@ namespace {
 
 using platform::ComRef;
 using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
+using test_support::put_member;
 
 class MastersTest : public DemoBooksTest {
  protected:
