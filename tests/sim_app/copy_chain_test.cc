@@ -6,11 +6,6 @@
 namespace tallyra::sim {
 namespace {
 
-using platform::ComRef;
-using platform::Variant;
-using test_support::object_member;
-using test_support::put_member;
-
 class CopyChainTest : public DemoBooksTest {
  protected:
   struct Saved {

@@ -20,6 +20,13 @@
 
 namespace tallyra::sim {
 
+// The names every engine test calls the stand-in's objects by.
+using platform::ComRef;
+using platform::Variant;
+using test_support::call_member;
+using test_support::object_member;
+using test_support::put_member;
+
 // The demo company is built once per test program; every test works on its own copy.
 class DemoBooksTest : public ::testing::Test {
  protected:

@@ -7,12 +7,6 @@
 namespace tallyra::sim {
 namespace {
 
-using platform::ComRef;
-using platform::Variant;
-using test_support::call_member;
-using test_support::object_member;
-using test_support::put_member;
-
 using Fields = std::vector<std::pair<std::u16string, Variant>>;
 
 struct Filling {

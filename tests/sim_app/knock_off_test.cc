@@ -5,12 +5,6 @@
 namespace tallyra::sim {
 namespace {
 
-using platform::ComRef;
-using platform::Variant;
-using test_support::call_member;
-using test_support::object_member;
-using test_support::put_member;
-
 class KnockOffTest : public DemoBooksTest {
  protected:
   // The oldest open invoice of 300-D0001 (partly paid in the demo company): DOCNO and DOCKEY.

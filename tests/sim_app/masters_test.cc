@@ -6,12 +6,6 @@
 namespace tallyra::sim {
 namespace {
 
-using platform::ComRef;
-using platform::Variant;
-using test_support::call_member;
-using test_support::object_member;
-using test_support::put_member;
-
 class MastersTest : public DemoBooksTest {
  protected:
   // Opens a record keyed by code through Params("Code"); the MainDataSet's RecordCount.

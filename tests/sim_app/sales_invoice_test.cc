@@ -6,12 +6,6 @@
 namespace tallyra::sim {
 namespace {
 
-using platform::ComRef;
-using platform::Variant;
-using test_support::call_member;
-using test_support::object_member;
-using test_support::put_member;
-
 class SalesInvoiceTest : public DemoBooksTest {
  protected:
   // A new invoice for 300-C0001: 10 SOAP-6 (8.90, 10% tax) and 3 RICE-5KG (22.90, no tax).
