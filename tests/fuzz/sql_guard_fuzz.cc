@@ -43,7 +43,7 @@ bool is_json_text(const std::string& text) {
 // nothing of a name may turn into SQL.
 void check_catalogue_query(const CheckedSql& checked) {
   const std::optional<std::string> query = routine_check_sql(checked);
-  require(query.has_value() == !(checked.table_names.empty() && checked.function_names.empty()),
+  require(query.has_value() == !checked.names.empty(),
           "a catalogue query without names, or names without one");
   if (!query) return;
   const LexResult lexed = lex_sql(*query);
@@ -59,8 +59,9 @@ void check_catalogue_query(const CheckedSql& checked) {
     }
     literals.push_back(std::move(text));
   }
-  std::vector<std::string> names = checked.table_names;
-  names.insert(names.end(), checked.function_names.begin(), checked.function_names.end());
+  // Once among the procedures, once among the functions.
+  std::vector<std::string> names = checked.names;
+  names.insert(names.end(), checked.names.begin(), checked.names.end());
   require(literals == names, "the catalogue query does not hold the names as they are");
 }
 
@@ -73,21 +74,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!lexed.error) {
     std::size_t end = 0;
     for (const Token& token : lexed.tokens) {
-      require(token.begin >= end, "tokens overlap or go backwards");
-      require(token.begin + token.text.size() <= sql.size(), "a token ends past the text");
-      require(token.text.data() == sql.data() + token.begin, "a token is not where it says");
+      require(token.text.data() >= sql.data() &&
+                  token.text.data() + token.text.size() <= sql.data() + sql.size(),
+              "a token is not a span of the text");
+      const std::size_t begin = offset_in(sql, token);
+      require(begin >= end, "tokens overlap or go backwards");
       require(!token.text.empty(), "an empty token");
-      require(
-          sql.substr(end, token.begin - end).find_first_not_of(" \t\r\n") == std::string_view::npos,
-          "bytes between tokens that are not blanks");
-      end = token.begin + token.text.size();
+      require(sql.substr(end, begin - end).find_first_not_of(" \t\r\n") == std::string_view::npos,
+              "bytes between tokens that are not blanks");
+      end = begin + token.text.size();
     }
     require(sql.substr(end).find_first_not_of(" \t\r\n") == std::string_view::npos,
             "bytes after the last token that are not blanks");
   }
 
   const GuardVerdict verdict = guard_read_only_sql(sql);
-  require(check_read_only_sql(sql) == verdict.refusal, "the two guard entries disagree");
+  const tallyra::Status checked = check_read_only_sql(sql);
+  require(checked.ok() == !verdict.refusal &&
+              (checked.ok() || checked.error().text() == *verdict.refusal),
+          "the two guard entries disagree");
   if (verdict.refusal) {
     require(!verdict.refusal->empty(), "an empty refusal");
     require(is_json_text(*verdict.refusal), "a refusal that JSON cannot carry");
@@ -100,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const GuardVerdict again = guard_read_only_sql(statement);
   require(!again.refusal, "the statement that runs is refused");
   require(again.checked.statement == statement, "the statement that runs changes when checked");
-  require(again.checked.table_names == verdict.checked.table_names, "table names differ");
-  require(again.checked.function_names == verdict.checked.function_names, "function names differ");
+  require(again.checked.names == verdict.checked.names, "names differ");
   return 0;
 }
