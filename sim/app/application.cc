@@ -9,6 +9,7 @@
 
 #include "platform/env.h"
 #include "sim/app/args.h"
+#include "sim/app/biz_object.h"
 #include "sim/app/db_manager.h"
 #include "sim/app/dispatch_object.h"
 #include "sim/app/names.h"
@@ -23,8 +24,9 @@ using platform::Variant;
 
 namespace {
 
-enum Index : std::size_t { kIsLogin, kLogin, kVersion, kDbManager };
-constexpr std::array<Member, 4> kMembers{{{"IsLogin"}, {"Login"}, {"Version"}, {"DBManager"}}};
+enum Index : std::size_t { kIsLogin, kLogin, kVersion, kDbManager, kBizObjects };
+constexpr std::array<Member, 5> kMembers{
+    {{"IsLogin"}, {"Login"}, {"Version"}, {"DBManager"}, {"BizObjects"}}};
 
 constexpr char kBadCredentials[] = "Invalid user name or password.";
 
@@ -55,9 +57,12 @@ class Application final : public DispatchObject {
         return returns(Variant::boolean(session_->logged_in && !session_->login_stays_out));
       case kVersion:
         return returns(Variant::bstr_utf8(kApplicationVersion));
-      default:
+      case kDbManager:
         if (!db_manager_) db_manager_ = new_db_manager(session_);
         return returns(Variant::dispatch(db_manager_));
+      default:
+        if (!biz_objects_) biz_objects_ = new_biz_objects(session_);
+        return returns(Variant::dispatch(biz_objects_));
     }
   }
 
@@ -92,6 +97,7 @@ class Application final : public DispatchObject {
 
   std::shared_ptr<Session> session_;
   platform::ComRef db_manager_;
+  platform::ComRef biz_objects_;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The application object: IsLogin, Login(user, password, dcf, database), Version and DBManager.
+// The application object: IsLogin, Login(user, password, dcf, database), Version, DBManager and
+// BizObjects (the business objects of biz_object.h).
 //
 // Login switches, read when the object is created:
 // - TALLYRA_SIM_NOT_LOGGED_IN: IsLogin is false until Login succeeds.

@@ -42,14 +42,22 @@ InvokeOutcome DispatchObject::invoke(std::int32_t dispid, std::uint16_t flags,
   const bool puts = !reads && flags == platform::kDispatchPropertyPut;
   if (!reads && !(puts && member.settable)) return fails(kDispEMemberNotFound);
 
-  if (auto injected = apply_test_switches(class_name_, member.name)) return *injected;
+  auto injected = apply_test_switches(class_name_, member.name);
+  if (injected.before) return *injected.before;
 
+  InvokeOutcome outcome;
   if (puts) {
-    if (reversed_args.size() != 1) return fails(kDispEBadParamCount);
-    return put(index, reversed_args.front());
+    outcome =
+        reversed_args.size() != 1 ? fails(kDispEBadParamCount) : put(index, reversed_args.front());
+  } else {
+    std::vector<Variant> args(reversed_args.rbegin(), reversed_args.rend());
+    outcome = call(index, args);
   }
-  std::vector<Variant> args(reversed_args.rbegin(), reversed_args.rend());
-  return call(index, args);
+  if (injected.after) {
+    platform::take_error_info();  // the member's own error object, if it left one
+    return injected_outcome(*injected.after);
+  }
+  return outcome;
 }
 
 InvokeOutcome DispatchObject::put(std::size_t, const Variant&) {

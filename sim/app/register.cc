@@ -12,7 +12,9 @@ void register_standin_application() {
     return;
   }
   platform::register_com_class(kStandinProgId, []() -> platform::HResultOr<platform::ComRef> {
-    if (auto injected = apply_test_switches("Application", "Create")) return {injected->hr, {}};
+    auto injected = apply_test_switches("Application", "Create");
+    if (injected.before) return {injected.before->hr, {}};
+    if (injected.after) return {*injected.after, {}};
     return {platform::kSOk, new_application({default_company_file(), open_company_file})};
   });
 }

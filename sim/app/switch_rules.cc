@@ -93,13 +93,15 @@ std::optional<FailRule> parse_fail_rule(std::string_view entry) {
     rule.call = *call;
     spec = trim(spec.substr(0, at));
   }
-  const auto colon = spec.find(':');
-  if (colon != std::string_view::npos) {
-    const auto mode = trim(spec.substr(colon + 1));
-    if (same_name(mode, "once")) {
-      rule.mode = FailMode::kOnce;
-    } else if (same_name(mode, "always")) {
-      rule.mode = FailMode::kAlways;
+  // The words after the code: at most one of once and always, then after.
+  bool counted = false;
+  for (auto colon = spec.rfind(':'); colon != std::string_view::npos; colon = spec.rfind(':')) {
+    const auto word = trim(spec.substr(colon + 1));
+    if (same_name(word, "after") && !rule.after && !counted) {
+      rule.after = true;
+    } else if ((same_name(word, "once") || same_name(word, "always")) && !counted) {
+      rule.mode = same_name(word, "once") ? FailMode::kOnce : FailMode::kAlways;
+      counted = true;
     } else {
       return std::nullopt;
     }

@@ -52,7 +52,6 @@ SwitchState& state() {
   return instance;
 }
 
-
 std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_view member) {
   for (const auto& rule : s.delay_rules) {
     if (rule_names(rule.member, class_name, member)) return rule.milliseconds;
@@ -61,36 +60,45 @@ std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_
 }
 
 // Counts this call for every rule that names the member; the first rule that fires wins.
-std::optional<platform::HResult> injected_failure(SwitchState& s, std::string_view class_name,
-                                                  std::string_view member) {
-  std::optional<platform::HResult> failure;
+std::optional<const FailRule*> injected_failure(SwitchState& s, std::string_view class_name,
+                                                std::string_view member) {
+  std::optional<const FailRule*> failure;
   for (std::size_t i = 0; i < s.fail_rules.size(); ++i) {
     const auto& rule = s.fail_rules[i];
     if (!rule_names(rule.member, class_name, member)) continue;
     const auto call = ++s.calls[i];
     const bool fires = rule.mode == FailMode::kOnce ? call == rule.call : call >= rule.call;
-    if (fires && !failure) failure = rule.hr;
+    if (fires && !failure) failure = &rule;
   }
   return failure;
 }
 
 }  // namespace
 
-std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view class_name,
-                                                           std::string_view member) {
+InjectedFailures apply_test_switches(std::string_view class_name, std::string_view member) {
   auto& s = state();
   std::uint32_t delay = 0;
   std::optional<platform::HResult> failure;
+  bool after = false;
   {
     std::lock_guard lock(s.mutex);
     load_settings(s);
     delay = delay_ms(s, class_name, member);
-    failure = injected_failure(s, class_name, member);
+    if (auto rule = injected_failure(s, class_name, member)) {
+      failure = (*rule)->hr;
+      after = (*rule)->after;
+    }
   }
   if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-  if (!failure) return std::nullopt;
-  if (*failure == platform::kDispEException) return raises("Injected failure");
-  return fails(*failure);
+  InjectedFailures injected;
+  if (failure && after) injected.after = *failure;
+  if (failure && !after) injected.before = injected_outcome(*failure);
+  return injected;
+}
+
+platform::InvokeOutcome injected_outcome(platform::HResult hr) {
+  if (hr == platform::kDispEException) return raises("Injected failure");
+  return fails(hr);
 }
 
 std::uint32_t test_delay_ms(std::string_view class_name, std::string_view member) {

@@ -14,8 +14,16 @@ namespace tallyra::sim {
 // counts belong to the process, not to an application object, so that "once" means once even
 // across fresh application objects. The settings are read once, on first use.
 // An injected DISP_E_EXCEPTION carries the description "Injected failure".
-std::optional<platform::InvokeOutcome> apply_test_switches(std::string_view class_name,
-                                                           std::string_view member);
+// `before` is the failure to give instead of running the member; `after` the one to give once the
+// member has run (a rule with "after"), its own outcome then being dropped.
+struct InjectedFailures {
+  std::optional<platform::InvokeOutcome> before;
+  std::optional<platform::HResult> after;
+};
+InjectedFailures apply_test_switches(std::string_view class_name, std::string_view member);
+
+// The outcome of an injected failure code (DISP_E_EXCEPTION raises "Injected failure").
+platform::InvokeOutcome injected_outcome(platform::HResult hr);
 
 // The delay that TALLYRA_SIM_DELAY asks for this member, in milliseconds (0 for none).
 std::uint32_t test_delay_ms(std::string_view class_name, std::string_view member);

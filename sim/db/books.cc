@@ -43,8 +43,7 @@ Cents Books::tax_of(Cents amount, const std::string& tax) const {
   if (tax.empty()) return 0;
   const TaxDef* def = masters_.tax(tax);
   if (def == nullptr) return 0;
-  const Cents scaled = amount * def->rate;
-  return (scaled >= 0 ? scaled + 50 : scaled - 50) / 100;
+  return tax_on(amount, std::int64_t{def->rate} * 100);
 }
 
 Books::Priced Books::price(const ItemLine& line, bool selling) const {
@@ -58,10 +57,38 @@ Books::Priced Books::price(const ItemLine& line, bool selling) const {
   return priced;
 }
 
-void Books::post(const PostingHead& head, std::vector<Posting> postings) {
+PostingInput Books::ledger_posting(Posting kind, const PartyDef& party,
+                                   const std::string& description, Cents total,
+                                   const std::vector<AccountLine>& lines) const {
+  const bool customer = kind == Posting::kSale || kind == Posting::kSaleReturn;
+  PostingInput input{kind,        customer ? PartySide::kCustomer : PartySide::kSupplier,
+                     party.code,  party.name,
+                     description, "",
+                     total,       {}};
+  for (const AccountLine& line : lines) {
+    input.lines.push_back({line.account, line.description, line.amount,
+                           tax_of(line.amount, line.tax), kTaxAccount, 0, 0});
+  }
+  return input;
+}
+
+PostingInput Books::cash_posting(Posting kind, const std::string& method, const std::string& name,
+                                 Cents total, const std::vector<AccountLine>& lines) const {
+  PostingInput input{kind, PartySide::kNone, "", name, "", method, total, {}};
+  for (const AccountLine& line : lines) {
+    input.lines.push_back({line.account, line.description, line.amount, 0, "", 0, 0});
+  }
+  return input;
+}
+
+void Books::post(const PostingHead& head, const PostingInput& input) {
+  post(head, postings_of(input));
+}
+
+void Books::post(const PostingHead& head, const std::vector<LedgerLine>& postings) {
   Cents dr = 0;
   Cents cr = 0;
-  for (const Posting& posting : postings) {
+  for (const LedgerLine& posting : postings) {
     dr += posting.dr;
     cr += posting.cr;
   }
@@ -69,7 +96,7 @@ void Books::post(const PostingHead& head, std::vector<Posting> postings) {
     fail("Unbalanced posting of " + head.docno);
     return;
   }
-  for (const Posting& posting : postings) {
+  for (const LedgerLine& posting : postings) {
     if (posting.dr == 0 && posting.cr == 0) continue;
     writer_.insert("GL_TRANS", {{"DOCKEY", next_key()},
                                 {"CODE", posting.code},

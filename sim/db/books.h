@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/db/company_masters.h"
+#include "sim/db/posting_rules.h"
 #include "sim/db/sql_writer.h"
 
 namespace tallyra::sim {
@@ -147,12 +148,6 @@ class Books {
                                    const std::string& code, Day date,
                                    const std::vector<AccountLine>& lines,
                                    const std::string& description);
-  struct Posting {
-    std::string code;
-    Cents dr = 0;
-    Cents cr = 0;
-    std::string description;
-  };
   struct PostingHead {
     std::int64_t dockey = 0;
     std::string docno;
@@ -172,7 +167,14 @@ class Books {
   std::string next_number(const std::string& series);
   Priced price(const ItemLine& line, bool selling) const;
   Cents tax_of(Cents amount, const std::string& tax) const;
-  void post(const PostingHead& head, std::vector<Posting> postings);
+  // What a receivable or payable document with account lines posts, and a cash document.
+  PostingInput ledger_posting(Posting kind, const PartyDef& party, const std::string& description,
+                              Cents total, const std::vector<AccountLine>& lines) const;
+  PostingInput cash_posting(Posting kind, const std::string& method, const std::string& name,
+                            Cents total, const std::vector<AccountLine>& lines) const;
+  // Writes the ledger lines that the posting rules give for `input`.
+  void post(const PostingHead& head, const PostingInput& input);
+  void post(const PostingHead& head, const std::vector<LedgerLine>& postings);
   void add_open_item(OpenItem item);
   void apply(const std::string& from_table, const std::string& from_type, std::int64_t from_dockey,
              const std::string& code, Day date, const std::vector<KnockOff>& applied);

@@ -24,19 +24,4 @@ inline Param line_of(const std::vector<std::string>& lines, std::size_t index) {
 
 inline std::string rate_text(int rate) { return std::to_string(rate) + "%"; }
 
-// Adds an amount to the posting of `code` on the same side, or appends a new posting: one
-// ledger line per account and side, in the order of first appearance.
-template <typename Postings>
-void add_to(Postings& postings, const std::string& code, std::int64_t dr, std::int64_t cr,
-            const std::string& description) {
-  for (auto& posting : postings) {
-    if (posting.code == code && ((dr != 0 && posting.dr != 0) || (cr != 0 && posting.cr != 0))) {
-      posting.dr += dr;
-      posting.cr += cr;
-      return;
-    }
-  }
-  postings.push_back({code, dr, cr, description});
-}
-
 }  // namespace tallyra::sim::books_detail

@@ -13,7 +13,8 @@ Written Books::journal(Day date, const std::vector<JournalLine>& lines,
   Written written;
   written.dockey = next_key();
   written.docno = next_number("GL_JE");
-  std::vector<Posting> postings;
+  PostingInput posting;
+  posting.kind = Posting::kJournal;
   std::int64_t seq = 0;
   for (const JournalLine& line : lines) {
     const std::int64_t dtlkey = next_key();
@@ -28,7 +29,7 @@ Written Books::journal(Day date, const std::vector<JournalLine>& lines,
                                 {"CR", money(line.cr)},
                                 {"LOCALDR", money(line.dr)},
                                 {"LOCALCR", money(line.cr)}});
-    postings.push_back({line.code, line.dr, line.cr, line.description});
+    posting.lines.push_back({line.code, line.description, 0, 0, "", line.dr, line.cr});
     written.amount += line.dr;
   }
   writer_.insert("GL_JE", {{"DOCKEY", written.dockey},
@@ -43,7 +44,7 @@ Written Books::journal(Day date, const std::vector<JournalLine>& lines,
                            {"CURRENCYRATE", std::int64_t{1}},
                            {"DOCAMT", money(written.amount)},
                            {"LOCALDOCAMT", money(written.amount)}});
-  post({written.dockey, written.docno, "", "JE", "GENERAL", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", "JE", "GENERAL", date, false}, posting);
   return written;
 }
 
@@ -91,13 +92,9 @@ Written Books::payment_voucher(Day date, const std::string& method, const std::s
                                const std::string& description) {
   Cents total = 0;
   Written written = write_cash("GL_PV", date, method, payee, lines, description, total);
-  std::vector<Posting> postings;
-  for (const AccountLine& line : lines)
-    postings.push_back({line.account, line.amount, 0, line.description});
-  postings.push_back({method, 0, total, payee});
   post(
       {written.dockey, written.docno, "", "PV", method == "310-000" ? "CASH" : "BANK", date, false},
-      std::move(postings));
+      cash_posting(Posting::kVoucher, method, payee, total, lines));
   return written;
 }
 
@@ -105,12 +102,9 @@ Written Books::receipt(Day date, const std::string& method, const std::string& p
                        const std::vector<AccountLine>& lines, const std::string& description) {
   Cents total = 0;
   Written written = write_cash("GL_OR", date, method, payer, lines, description, total);
-  std::vector<Posting> postings = {{method, total, 0, payer}};
-  for (const AccountLine& line : lines)
-    postings.push_back({line.account, 0, line.amount, line.description});
   post(
       {written.dockey, written.docno, "", "OR", method == "310-000" ? "CASH" : "BANK", date, false},
-      std::move(postings));
+      cash_posting(Posting::kReceipt, method, payer, total, lines));
   return written;
 }
 

@@ -20,17 +20,15 @@ Written Books::purchase_invoice(const std::string& code, Day date,
   const PartyDef& party = supplier(code);
   Written written = write_trading("PH_PI", party, date, lines, description, false, false, "");
   std::vector<AccountLine> account_lines;
-  std::vector<Posting> postings;
   for (const ItemLine& line : lines) {
     const Priced priced = price(line, false);
     if (priced.item == nullptr) continue;
     account_lines.push_back({kPurchaseAccount, priced.item->description, priced.amount, ""});
-    add_to(postings, kPurchaseAccount, priced.amount, 0, party.name);
   }
-  postings.push_back({party.code, 0, written.amount, description});
   write_ledger_document("AP_PI", "AP_PI", party, date, account_lines, description, true,
                         written.dockey, written.docno);
-  post({written.dockey, written.docno, "", "PI", "PURCHASE", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", "PI", "PURCHASE", date, false},
+       ledger_posting(Posting::kPurchase, party, description, written.amount, account_lines));
   add_open_item({written.dockey, "AP_PI", "PI", party.code, written.docno, date,
                  add_days(date, masters_.term_days(party.terms)), written.amount, 0});
   return written;
@@ -45,12 +43,8 @@ Written Books::supplier_ledger_document(const std::string& table, const std::str
   const PartyDef& party = supplier(code);
   Written written =
       write_ledger_document(table, table, party, date, lines, description, true, 0, "");
-  std::vector<Posting> postings;
-  for (const AccountLine& line : lines) {
-    add_to(postings, line.account, line.amount + tax_of(line.amount, line.tax), 0, party.name);
-  }
-  postings.push_back({party.code, 0, written.amount, description});
-  post({written.dockey, written.docno, "", kind, "PURCHASE", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", kind, "PURCHASE", date, false},
+       ledger_posting(Posting::kPurchase, party, description, written.amount, lines));
   add_open_item({written.dockey, table, kind, party.code, written.docno, date,
                  add_days(date, masters_.term_days(party.terms)), written.amount, 0});
   return written;
@@ -79,11 +73,8 @@ Written Books::supplier_credit_note(const std::string& code, Day date,
   for (const KnockOff& knock_off : applied) used += knock_off.amount;
   writer_.run("UPDATE AP_SC SET UNAPPLIEDAMT = ? WHERE DOCKEY = ?",
               {money(written.amount - used), written.dockey});
-  std::vector<Posting> postings = {{party.code, written.amount, 0, description}};
-  for (const AccountLine& line : lines) {
-    add_to(postings, line.account, 0, line.amount + tax_of(line.amount, line.tax), party.name);
-  }
-  post({written.dockey, written.docno, "", "SC", "PURCHASE", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", "SC", "PURCHASE", date, false},
+       ledger_posting(Posting::kPurchaseReturn, party, description, written.amount, lines));
   apply("AP_SC", "SC", written.dockey, party.code, date, applied);
   return written;
 }
@@ -97,7 +88,14 @@ Written Books::supplier_payment(const std::string& code, Day date, const std::st
   Written written = write_payment("AP_SP", party, date, method, amount, description, amount - used);
   const std::string journal = method == "310-000" ? "CASH" : "BANK";
   post({written.dockey, written.docno, "", "SP", journal, date, false},
-       {{party.code, amount, 0, description}, {method, 0, amount, party.name}});
+       PostingInput{Posting::kMoneyOut,
+                    PartySide::kSupplier,
+                    party.code,
+                    party.name,
+                    description,
+                    method,
+                    amount,
+                    {}});
   apply("AP_SP", "SP", written.dockey, party.code, date, applied);
   return written;
 }

@@ -20,24 +20,24 @@ Written Books::sales_invoice(const std::string& code, Day date, const std::vecto
   Written written = write_trading("SL_IV", party, date, lines, description, true, cancelled, note);
   // The receivable: the same key and number, one line per invoice line.
   std::vector<AccountLine> account_lines;
-  std::vector<Posting> postings = {{party.code, written.amount, 0, description}};
-  Cents tax = 0;
+  PostingInput posting{Posting::kSale, PartySide::kCustomer,
+                       party.code,     party.name,
+                       description,    "",
+                       written.amount, {}};
   for (const ItemLine& line : lines) {
     const Priced priced = price(line, true);
     if (priced.item == nullptr) continue;
     const std::string account = priced.item->type == "SERVICE" ? kServiceAccount : kSalesAccount;
     account_lines.push_back({account, priced.item->description, priced.amount, priced.item->tax});
-    add_to(postings, account, 0, priced.amount, party.name);
-    tax += priced.tax;
+    posting.lines.push_back({account, "", priced.amount, priced.tax, kTaxAccount, 0, 0});
   }
-  add_to(postings, kTaxAccount, 0, tax, party.name);
   Written receivable = write_ledger_document("AR_IV", "AR_IV", party, date, account_lines,
                                              description, true, written.dockey, written.docno);
   if (receivable.amount != written.amount) fail("Receivable differs from " + written.docno);
   if (cancelled) {
     writer_.run("UPDATE AR_IV SET CANCELLED = TRUE WHERE DOCKEY = ?", {written.dockey});
   }
-  post({written.dockey, written.docno, "", "IV", "SALES", date, cancelled}, std::move(postings));
+  post({written.dockey, written.docno, "", "IV", "SALES", date, cancelled}, posting);
   if (!cancelled) {
     add_open_item({written.dockey, "AR_IV", "IV", party.code, written.docno, date,
                    add_days(date, masters_.term_days(party.terms)), written.amount, 0});
@@ -51,12 +51,8 @@ Written Books::customer_invoice(const std::string& code, Day date,
   const PartyDef& party = customer(code);
   Written written =
       write_ledger_document("AR_IV", "AR_IV", party, date, lines, description, true, 0, "");
-  std::vector<Posting> postings = {{party.code, written.amount, 0, description}};
-  for (const AccountLine& line : lines) {
-    add_to(postings, line.account, 0, line.amount, party.name);
-    add_to(postings, kTaxAccount, 0, tax_of(line.amount, line.tax), party.name);
-  }
-  post({written.dockey, written.docno, "", "IV", "SALES", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", "IV", "SALES", date, false},
+       ledger_posting(Posting::kSale, party, description, written.amount, lines));
   add_open_item({written.dockey, "AR_IV", "IV", party.code, written.docno, date,
                  add_days(date, masters_.term_days(party.terms)), written.amount, 0});
   return written;
@@ -68,12 +64,8 @@ Written Books::customer_debit_note(const std::string& code, Day date,
   const PartyDef& party = customer(code);
   Written written =
       write_ledger_document("AR_DN", "AR_DN", party, date, lines, description, true, 0, "");
-  std::vector<Posting> postings = {{party.code, written.amount, 0, description}};
-  for (const AccountLine& line : lines) {
-    add_to(postings, line.account, 0, line.amount, party.name);
-    add_to(postings, kTaxAccount, 0, tax_of(line.amount, line.tax), party.name);
-  }
-  post({written.dockey, written.docno, "", "DN", "SALES", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", "DN", "SALES", date, false},
+       ledger_posting(Posting::kSale, party, description, written.amount, lines));
   add_open_item({written.dockey, "AR_DN", "DN", party.code, written.docno, date,
                  add_days(date, masters_.term_days(party.terms)), written.amount, 0});
   return written;
@@ -90,13 +82,8 @@ Written Books::customer_credit_note(const std::string& code, Day date,
   for (const KnockOff& knock_off : applied) used += knock_off.amount;
   writer_.run("UPDATE AR_CN SET UNAPPLIEDAMT = ? WHERE DOCKEY = ?",
               {money(written.amount - used), written.dockey});
-  std::vector<Posting> postings;
-  for (const AccountLine& line : lines) {
-    add_to(postings, line.account, line.amount, 0, party.name);
-    add_to(postings, kTaxAccount, tax_of(line.amount, line.tax), 0, party.name);
-  }
-  postings.push_back({party.code, 0, written.amount, description});
-  post({written.dockey, written.docno, "", "CN", "SALES", date, false}, std::move(postings));
+  post({written.dockey, written.docno, "", "CN", "SALES", date, false},
+       ledger_posting(Posting::kSaleReturn, party, description, written.amount, lines));
   apply("AR_CN", "CN", written.dockey, party.code, date, applied);
   return written;
 }
@@ -110,7 +97,14 @@ Written Books::customer_payment(const std::string& code, Day date, const std::st
   Written written = write_payment("AR_PM", party, date, method, amount, description, amount - used);
   const std::string journal = method == "310-000" ? "CASH" : "BANK";
   post({written.dockey, written.docno, "", "PM", journal, date, false},
-       {{method, amount, 0, party.name}, {party.code, 0, amount, description}});
+       PostingInput{Posting::kMoneyIn,
+                    PartySide::kCustomer,
+                    party.code,
+                    party.name,
+                    description,
+                    method,
+                    amount,
+                    {}});
   apply("AR_PM", "PM", written.dockey, party.code, date, applied);
   return written;
 }

@@ -45,7 +45,7 @@ TEST_F(ApplicationTest, PropertiesAnswerToFlags3AndToEachFlagAlone) {
 TEST_F(ApplicationTest, NamesIgnoreCaseAndUnknownNamesFailInTheLookup) {
   auto app = new_application(files_.options());
   EXPECT_EQ(app->get_id_of_name(u"islogin").value, app->get_id_of_name(u"IsLogin").value);
-  EXPECT_EQ(app->get_id_of_name(u"BizObjects").hr, platform::kDispEUnknownName);
+  EXPECT_EQ(app->get_id_of_name(u"NoSuchMember").hr, platform::kDispEUnknownName);
   EXPECT_EQ(app->get_id_of_name(u"").hr, platform::kDispEUnknownName);
   EXPECT_EQ(app->invoke(99, platform::kDispatchMethodOrGet, {}).hr, 0x80020003u);
 }

@@ -11,7 +11,7 @@ std::string describe(const std::vector<FailRule>& rules) {
     char hr[16];
     std::snprintf(hr, sizeof hr, "%08X", rule.hr);
     text += rule.member + "=" + hr + (rule.mode == FailMode::kOnce ? ":once@" : ":always@") +
-            std::to_string(rule.call) + ";";
+            std::to_string(rule.call) + (rule.after ? ":after;" : ";");
   }
   return text;
 }
@@ -31,6 +31,12 @@ TEST(SwitchRulesTest, FailRulesKeepGoodEntriesAndIgnoreBadOnes) {
       {"Value=0x80020009:always@4", "Value=80020009:always@4;"},
       {" Dataset.Next = 0x80010105 : ALWAYS @ 2 ; ", "Dataset.Next=80010105:always@2;"},
       {"A=0x80004005;;B=0x8001010E", "A=80004005:once@1;B=8001010E:once@1;"},
+      // "after": the member runs, then the failure is reported.
+      {"Save=0x80010108:after", "Save=80010108:once@1:after;"},
+      {"Save=0x80010108:always:after@2", "Save=80010108:always@2:after;"},
+      {"Save=0x80010108 : once : AFTER", "Save=80010108:once@1:after;"},
+      {"Save=0x80010108:after:once", ""},
+      {"Save=0x80010108:after:after", ""},
       // Bad entries are dropped one by one.
       {"IsLogin=0x80010108:sometimes;Next=0x80004005", "Next=80004005:once@1;"},
       {"IsLogin=80010108;Next=0x80004005", "Next=80004005:once@1;"},
