@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tallyr/money.h"
 #include "tool_fixture.h"
 #include "tools/dates.h"
-#include "tools/money.h"
 #include "tools/outstanding_invoices.h"
 
 namespace tallyra::tools_test {
