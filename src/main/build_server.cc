@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "main/builtin_tool_params.h"
+#include "records/read_tools.h"
 #include "server/route.h"
 #include "tools/read_tools.h"
 
@@ -36,6 +37,7 @@ void add_declared(ToolRegistry& registry, const RouteFn& route, Tool tool) {
 ToolModules program_tool_modules() {
   ToolModules modules;
   modules.read_tools_router = read_tools_router;
+  modules.record_read_router = record_read_router;
   return modules;
 }
 
