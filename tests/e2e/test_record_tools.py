@@ -13,8 +13,8 @@ READ_TOOLS = ["account_ledger", "aging", "balance_sheet", "company_info", "descr
               "run_query", "sales_summary", "search_customers", "search_items",
               "search_suppliers", "statement"]
 RECORD_READ_TOOLS = ["describe_record_type", "get_record", "list_record_types"]
-RECORD_WRITE_TOOLS = []
-DELETE_TOOLS = []
+RECORD_WRITE_TOOLS = ["cancel_document", "create_record", "update_record"]
+DELETE_TOOLS = ["delete_record"]
 
 
 class RecordTools(unittest.TestCase):
@@ -62,6 +62,80 @@ class RecordTools(unittest.TestCase):
             self.assertEqual(len(server.log_lines()), 1, server.log_lines())
         finally:
             server.cleanup()
+
+
+class WritesAgreeWithTheReports(unittest.TestCase):
+    """Each write shows in the read tools by exactly its amount, and the books stay balanced."""
+
+    CUSTOMER = "300-A0001"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(env={"TALLYR_ALLOW_WRITE": "1", "TALLYR_ALLOW_DELETE": "1"})
+        cls.server.initialize()
+
+    @classmethod
+    def tearDownClass(cls):
+        assert cls.server.close() == 0
+        cls.server.cleanup()
+
+    def value(self, name, arguments):
+        result = self.server.call_tool(name, arguments)["result"]
+        self.assertFalse(result["isError"], result["content"][0]["text"])
+        return json.loads(result["content"][0]["text"])
+
+    def figures(self):
+        outstanding = self.value("outstanding_invoices", {"customer_code": self.CUSTOMER})
+        aging = self.value("aging", {"party": "customer", "code": self.CUSTOMER})
+        statement = self.value("statement", {"party": "customer", "code": self.CUSTOMER})
+        return (outstanding["total_outstanding"], aging["totals"]["TOTAL"],
+                statement["closing_balance"])
+
+    def assert_moved(self, before, amount):
+        for was, now in zip(before, self.figures()):
+            self.assertAlmostEqual(now, was + amount, places=2)
+
+    def assert_balanced(self):
+        self.assertIs(self.value("balance_sheet", {})["balanced"], True)
+        balances = self.value("gl_balances", {})
+        self.assertAlmostEqual(balances["total_debit"], balances["total_credit"], places=2)
+
+    def test_invoice_payment_cancel_and_delete(self):
+        start = self.figures()
+        invoice = {"record_type": "SL_IV",
+                   "fields": {"CODE": self.CUSTOMER, "DOCDATE": "2026-12-01"},
+                   "lines": [{"ITEMCODE": "RICE-5KG", "QTY": 2, "UNITPRICE": 30}]}
+        before = self.value("run_query", {"sql": "SELECT COUNT(*) AS N FROM SL_IV"})["rows"]
+        preview = self.value("create_record", dict(invoice, preview=True))
+        self.assertEqual(self.value("run_query", {"sql": "SELECT COUNT(*) AS N FROM SL_IV"})["rows"],
+                         before)
+        amount = preview["header"]["DOCAMT"]
+
+        created = self.value("create_record", invoice)
+        self.assertEqual(created["DOCAMT"], amount)
+        self.assert_moved(start, amount)
+        self.assert_balanced()
+
+        self.value("cancel_document", {"record_type": "SL_IV", "doc_no": created["DOCNO"]})
+        self.assert_moved(start, 0)
+        self.assert_balanced()
+        self.value("cancel_document", {"record_type": "SL_IV", "doc_no": created["DOCNO"],
+                                       "cancel": False})
+        self.assert_moved(start, amount)
+
+        payment = self.value("create_record", {
+            "record_type": "AR_PM",
+            "fields": {"CODE": self.CUSTOMER, "DOCDATE": "2026-12-02",
+                       "PAYMENTMETHOD": "310-000", "DOCAMT": amount},
+            "knock_off": [{"doc_no": created["DOCNO"], "amount": amount}]})
+        self.assert_moved(start, 0)
+        self.assert_balanced()
+
+        deleted = self.value("delete_record", {"record_type": "AR_PM",
+                                               "reference": payment["DOCNO"]})
+        self.assertEqual(list(deleted), ["deleted", "record_type", "record"])
+        self.assert_moved(start, amount)
+        self.assert_balanced()
 
 
 if __name__ == "__main__":

@@ -16,17 +16,25 @@
 #include "common/json.h"
 #include "platform/env.h"
 #include "records/read_tools.h"
+#include "records/write_params.h"
+#include "records/write_tools.h"
 #include "server/dispatch.h"
 #include "server/mcp_server.h"
+#include "server/route.h"
 #include "sim/app/register.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
 
 namespace tallyra::records_test {
 
-// The record tools.
+// The seven record tools.
 inline ToolRegistry all_tools() {
   ToolRegistry registry = record_read_router();
+  registry.merge(record_write_router());
+  registry.add_route(
+      ToolRoute{Tool{"delete_record", DELETE_RECORD_DESCRIPTION, input_schema_of<DeleteParams>(),
+                     ToolAnnotations{false, true, false, false}},
+                std::make_shared<const RouteFn>(delete_record_route())});
   return registry;
 }
 
