@@ -137,6 +137,26 @@ class WritesAgreeWithTheReports(unittest.TestCase):
         self.assert_moved(start, amount)
         self.assert_balanced()
 
+    def test_fifty_creates_sent_at_once(self):
+        count = "SELECT COUNT(*) AS N FROM SL_IV"
+        before = self.value("run_query", {"sql": count})["rows"][0]["N"]
+        ids = []
+        for i in range(50):
+            ids.append(self.server.request("tools/call", {"name": "create_record", "arguments": {
+                "record_type": "SL_IV",
+                "fields": {"CODE": self.CUSTOMER, "DOCDATE": "2026-12-03"},
+                "lines": [{"ITEMCODE": "SUGAR-1KG", "QTY": i + 1}]}}, send_only=True))
+        numbers = {}
+        for _ in ids:
+            answer = self.server.receive()
+            result = answer["result"]
+            self.assertFalse(result["isError"], result)
+            numbers[answer["id"]] = json.loads(result["content"][0]["text"])["DOCNO"]
+        self.assertEqual(sorted(numbers), sorted(ids))
+        self.assertEqual(len(set(numbers.values())), 50)
+        self.assertEqual(self.value("run_query", {"sql": count})["rows"][0]["N"], before + 50)
+        self.assert_balanced()
+
 
 if __name__ == "__main__":
     unittest.main()

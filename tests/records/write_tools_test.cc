@@ -2,7 +2,10 @@
 // balances and the customer's open receivables move by exactly what was written; every refusal
 // leaves the database as it was. (The same road through the read tools is tests/e2e.)
 #include <cmath>
+#include <future>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,40 @@ TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
       error_text("delete_record", {{"record_type", "SL_QT"}, {"reference", quotation["DOCNO"]}});
   fail_members("");
   EXPECT_EQ(rows_of("SL_QT"), before - 1) << deleted;
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
+
+namespace tallyra::records_test {
+namespace {
+
+class ConcurrentWritesTest : public RecordTest {};
+
+TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {
+  const std::int64_t before = rows_of("SL_IV");
+  std::vector<std::future<mcp::Outcome>> calls;
+  for (int i = 0; i < 50; ++i) {
+    Json params = Json::object();
+    params["name"] = "create_record";
+    params["arguments"] = {{"record_type", "SL_IV"},
+                           {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-03"}}},
+                           {"lines", Json::array({{{"ITEMCODE", "SUGAR-1KG"}, {"QTY", i + 1}}})}};
+    calls.push_back(asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
+                                   asio::use_future));
+  }
+  std::set<std::string> numbers;
+  for (auto& call : calls) {
+    const Json result = std::get<Json>(call.get());
+    ASSERT_EQ(result["isError"], false) << result.dump();
+    numbers.insert(Json::parse(result["content"][0]["text"].get<std::string>())["DOCNO"]);
+  }
+  EXPECT_EQ(numbers.size(), 50u);
+  EXPECT_EQ(rows_of("SL_IV"), before + 50);
+  const std::vector<Json> totals =
+      query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_NEAR(totals[0]["DR"].get<double>(), totals[0]["CR"].get<double>(), 0.005);
 }
 
 }  // namespace

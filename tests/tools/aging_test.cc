@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tallyr/money.h"
 #include "tool_fixture.h"
 #include "tools/aging.h"
 #include "tools/aging_sql.h"
 #include "tools/dates.h"
-#include "tools/money.h"
 #include "tools/outstanding_invoices.h"
 #include "tools/run_query.h"
 
