@@ -282,3 +282,65 @@ TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {
 
 }  // namespace
 }  // namespace tallyra::records_test
+
+namespace tallyra::records_test {
+namespace {
+
+class CopyAndDefaultsTest : public RecordTest {};
+
+TEST_F(CopyAndDefaultsTest, AnOrderCopiedFromAQuotationTakesItsLinesAndParty) {
+  const Json quotation =
+      value("create_record",
+            {{"record_type", "SL_QT"},
+             {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-04"}}},
+             {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 25}},
+                                    {{"ITEMCODE", "OIL-2KG"}, {"QTY", 1}, {"UNITPRICE", 12}}})}});
+  const std::string number = quotation["DOCNO"];
+  const Json order =
+      value("create_record", {{"record_type", "SL_SO"},
+                              {"fields", {{"DOCDATE", "2026-12-05"}}},
+                              {"copy_from", Json::array({"sl_qt", " " + number + " "})}});
+  EXPECT_EQ(order["CODE"], kCustomer);
+  EXPECT_EQ(order["DOCAMT"], quotation["DOCAMT"]);
+  const Json read = value("get_record", {{"record_type", "SL_SO"}, {"reference", order["DOCNO"]}});
+  ASSERT_EQ(read["cdsDocDetail"].size(), 2u) << read.dump();
+  EXPECT_EQ(read["cdsDocDetail"][0]["SEQ"], 1000);
+  EXPECT_EQ(read["cdsDocDetail"][1]["SEQ"], 2000);
+  EXPECT_EQ(read["cdsDocDetail"][0]["FROMDOCTYPE"], "QT");
+  EXPECT_EQ(read["cdsDocDetail"][0]["FROMDOCKEY"], quotation["DOCKEY"]);
+}
+
+TEST_F(CopyAndDefaultsTest, RefusalsOfTheCopyAndTheAccountDefaults) {
+  const std::int64_t orders = rows_of("SL_SO");
+  const std::int64_t accounts = rows_of("GL_ACC");
+  EXPECT_EQ(
+      error_text("create_record", {{"record_type", "SL_SO"},
+                                   {"fields", Json::object()},
+                                   {"copy_from", {{"record_type", "SL_QT"}, {"doc_no", " q9 "}}}}),
+      "Quotation q9 was not found");
+  EXPECT_EQ(error_text("create_record", {{"record_type", "SL_SO"},
+                                         {"fields", Json::object()},
+                                         {"copy_from", Json::array({"SL_QT"})}}),
+            "failed to deserialize parameters: invalid length 1, expected struct CopyFrom with 2 "
+            "elements");
+  EXPECT_EQ(error_text("create_record", {{"record_type", "GL_ACC"},
+                                         {"fields", {{"CODE", "999-001"}, {"acctype", "zz"}}}}),
+            "Parent account _ZZ_ not found");
+  EXPECT_EQ(rows_of("SL_SO"), orders);
+  EXPECT_EQ(rows_of("GL_ACC"), accounts);
+}
+
+TEST_F(CopyAndDefaultsTest, AMasterPreviewSavesNothing) {
+  const std::int64_t customers = rows_of("AR_CUSTOMER");
+  const Json preview = value(
+      "create_record", {{"record_type", "AR_CUSTOMER"},
+                        {"fields", {{"CODE", "300-Z0009"}, {"COMPANYNAME", "Preview Sdn. Bhd."}}},
+                        {"preview", true}});
+  EXPECT_EQ(preview.dump(),
+            R"({"record_type":"AR_CUSTOMER","preview":true,"saved":false,"header":)"
+            R"({"CODE":"300-Z0009","COMPANYNAME":"Preview Sdn. Bhd.","CURRENCYCODE":"MYR"}})");
+  EXPECT_EQ(rows_of("AR_CUSTOMER"), customers);
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
