@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guard/sql_guard.h"
+#include "platform/env.h"
 #include "sim/app/test_switches.h"
 #include "sim/db/database.h"
 #include "support/tools/tool_test.h"
