@@ -1,16 +1,23 @@
 // The writing record tools on the stand-in's demo company: after every write the ledger still
 // balances and the customer's open receivables move by exactly what was written; every refusal
 // leaves the database as it was. (The same road through the read tools is tests/e2e.)
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
 
 #include "platform/env.h"
 #include "record_fixture.h"
+#include "server/dispatch.h"
 #include "sim/app/test_switches.h"
 
 namespace tallyra::records_test {
@@ -20,7 +27,11 @@ constexpr const char* kCustomer = "300-A0001";
 
 class WriteToolsTest : public RecordTest {
  protected:
-  ~WriteToolsTest() override { fail_members(""); }
+  ~WriteToolsTest() override {
+    fail_members("");
+    platform::env_set("TALLYRA_SIM_DELAY", "");
+    sim::reset_test_switch_counts();
+  }
 
   // Makes stand-in members fail from now on ("" for none); the call counts start afresh.
   static void fail_members(const std::string& rules) {
@@ -69,6 +80,45 @@ TEST_F(WriteToolsTest, PreviewShowsTheTotalsAndSavesNothing) {
   for (const Json& line : preview["lines"]) tax += line.value("TAXAMT", 0.0);
   EXPECT_NEAR(preview["total_tax"].get<double>(), tax, 1e-9);
   EXPECT_NEAR(preview["header"]["DOCAMT"].get<double>(), 90 + tax, 1e-9);
+}
+
+// A write, once started, runs to its end: an order copied from a quotation whose request is
+// withdrawn while the quotation's lines are being read (rows a read would stop at) is still saved
+// whole, numbered and posted, never half of it.
+TEST_F(WriteToolsTest, AWithdrawnCreateThatHasStartedRunsToItsEnd) {
+  const Json quotation =
+      value("create_record",
+            {{"record_type", "SL_QT"},
+             {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-04"}}},
+             {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 25}},
+                                    {{"ITEMCODE", "OIL-2KG"}, {"QTY", 1}, {"UNITPRICE", 12}}})}});
+  const std::int64_t before = rows_of("SL_SO");
+  platform::env_set("TALLYRA_SIM_DELAY", "Next=600");
+  sim::reset_test_switch_counts();
+
+  Json params = {{"name", "create_record"},
+                 {"arguments",
+                  {{"record_type", "SL_SO"},
+                   {"fields", {{"DOCDATE", "2026-12-05"}}},
+                   {"copy_from", Json::array({"SL_QT", quotation["DOCNO"]})}}}};
+  asio::cancellation_signal withdraw;
+  auto answer = asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
+                               asio::bind_cancellation_slot(withdraw.slot(), asio::use_future));
+  // The task waits on the COM worker by now; the job is inside the first slow Next.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  withdraw.emit(asio::cancellation_type::terminal);
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  (void)answer.get();
+  platform::env_set("TALLYRA_SIM_DELAY", "");
+  sim::reset_test_switch_counts();
+
+  EXPECT_EQ(rows_of("SL_SO"), before + 1);
+  const std::vector<Json> newest =
+      query("SELECT FIRST 1 DOCNO, DOCAMT FROM SL_SO ORDER BY DOCKEY DESC");
+  ASSERT_EQ(newest.size(), 1u);
+  EXPECT_NE(newest.front()["DOCNO"], "<<New>>");
+  EXPECT_EQ(newest.front()["DOCAMT"], quotation["DOCAMT"]);
+  expect_books_balanced();
 }
 
 TEST_F(WriteToolsTest, CreatePayUpdateCancelReinstateAndDelete) {
