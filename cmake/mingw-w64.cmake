@@ -14,6 +14,8 @@ set(TALLYRA_MINGW_PREFIX x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${TALLYRA_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TALLYRA_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TALLYRA_MINGW_PREFIX}-windres)
+# Moves the .exe's debug information into a file of its own (CMakeLists.txt).
+set(TALLYRA_OBJCOPY ${TALLYRA_MINGW_PREFIX}-objcopy)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TALLYRA_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

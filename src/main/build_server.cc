@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "main/builtin_tool_params.h"
+#include "records/read_tools.h"
+#include "records/write_tools.h"
 #include "server/route.h"
 #include "tools/read_tools.h"
 
@@ -18,9 +20,6 @@ constexpr const char* kListBuiltinReportsDescription =
 constexpr const char* kRunBuiltinReportDescription =
     "Run one of Tallyra's own built-in reports (see list_builtin_reports), calculated by Tallyra "
     "exactly as on screen, for a date range. Returns the report's rows.";
-constexpr const char* kDeleteRecordDescription =
-    "Permanently delete a record. This cannot be undone; prefer cancel_document for documents. "
-    "Only call after the user has explicitly confirmed deleting this exact record.";
 
 void merge_router(ToolRegistry& registry, const std::function<ToolRegistry()>& router) {
   if (router) registry.merge(router());
@@ -36,6 +35,9 @@ void add_declared(ToolRegistry& registry, const RouteFn& route, Tool tool) {
 ToolModules program_tool_modules() {
   ToolModules modules;
   modules.read_tools_router = read_tools_router;
+  modules.record_read_router = record_read_router;
+  modules.record_write_router = record_write_router;
+  modules.delete_record_route = delete_record_route();
   return modules;
 }
 
@@ -60,7 +62,7 @@ ToolRegistry build_registry(const ToolModules& modules, bool allow_write, bool a
   }
   if (allow_delete) {
     add_declared(registry, modules.delete_record_route,
-                 Tool{"delete_record", kDeleteRecordDescription, input_schema_of<DeleteParams>(),
+                 Tool{"delete_record", DELETE_RECORD_DESCRIPTION, input_schema_of<DeleteParams>(),
                       ToolAnnotations{false, true, false, false}});
   }
   return registry;

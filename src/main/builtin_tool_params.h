@@ -1,5 +1,5 @@
-// The parameter types of the tools whose records the server assembly declares itself: export_pdf,
-// run_builtin_report and delete_record.
+// The parameter types of the tools whose records the server assembly declares itself: export_pdf
+// and run_builtin_report.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,6 @@ struct ReportParams {
   std::string date_from;
   std::string date_to;
   std::uint64_t max_rows = 500;
-};
-
-struct DeleteParams {
-  std::string record_type;
-  std::string reference;
 };
 
 inline auto declare(params::Type<ExportParams>) {
@@ -49,13 +44,6 @@ inline auto declare(params::Type<ReportParams>) {
           .describe("YYYY-MM-DD; defaults to the first day of this year."),
       params::with_default("date_to", &P::date_to).describe("YYYY-MM-DD; defaults to today."),
       params::with_default("max_rows", &P::max_rows));
-}
-
-inline auto declare(params::Type<DeleteParams>) {
-  using P = DeleteParams;
-  return params::record<P>("DeleteParams", params::required("record_type", &P::record_type),
-                           params::required("reference", &P::reference)
-                               .describe("Document number or code of the record to delete."));
 }
 
 }  // namespace tallyra

@@ -16,11 +16,13 @@
 namespace tallyra {
 namespace {
 
-constexpr std::string_view kHelpText =
-    "Tallyra Connector 0.3.0\n\n"
-    "  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
-    "  doctor  check the setup\n"
-    "  uninstall  remove from Claude Code\n\n";
+std::string help_text() {
+  return std::string("Tallyra Connector ") + PROGRAM_VERSION +
+         "\n\n"
+         "  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
+         "  doctor  check the setup\n"
+         "  uninstall  remove from Claude Code\n\n";
+}
 
 bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
   return std::find(args.begin(), args.end(), flag) != args.end();
@@ -77,7 +79,7 @@ int run_main(const std::vector<std::string>& args) {
     return 0;
   }
   if (first == "help" || first == "-h" || first == "--help") {
-    platform::write_stdout(kHelpText);
+    platform::write_stdout(help_text());
     return 0;
   }
   if (first == "install") {

@@ -6,7 +6,8 @@
 namespace tallyra {
 
 // The program's version, the same in the version line, the help text, the log and the handshake.
-inline constexpr const char* PROGRAM_VERSION = "0.3.0";
+// Its one source is the VERSION file at the root; the build compiles it in.
+extern const char* const PROGRAM_VERSION;
 
 extern const char* const SERVER_INSTRUCTIONS;
 

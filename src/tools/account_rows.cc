@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/money.h"
+#include "tallyr/money.h"
 
 namespace tallyra {
 namespace {

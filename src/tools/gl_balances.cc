@@ -7,9 +7,9 @@
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
+#include "tallyr/money.h"
 #include "tools/dates.h"
 #include "tools/ledger_code.h"
-#include "tools/money.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {

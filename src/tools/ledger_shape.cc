@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tools/money.h"
+#include "tallyr/money.h"
 
 namespace tallyra {
 

@@ -8,6 +8,10 @@ import threading
 import queue
 
 BIN = os.environ.get("TALLYRA_MCP_BIN", "build/tallyra-mcp")
+# The program's version as the build compiled it in: the one line of the root's VERSION file.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION"),
+          encoding="ascii") as _f:
+    VERSION = _f.read().splitlines()[0]
 
 
 class Server:

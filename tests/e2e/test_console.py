@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from console_support import BIN, REAL_CLAUDE, Machine, run_bounded  # noqa: E402
+from harness import VERSION  # noqa: E402
 
 COMPANY = "Sinar Harapan Trading Sdn. Bhd."
 DOWNLOAD = "https://claude.com/product/claude-code"
@@ -539,8 +540,8 @@ class RealClaudeCode(ConsoleTest):
         self.assertEqual(code, 0, out + err)
         self.assertIn("✔ Connected", out)
         self.assertIn(self.m.installed, out)
-        self.assertEqual(self.starts(), ["INFO starting 0.3.0 (writes on, deletes on, log %s)"
-                                         % self.m.log_path])
+        self.assertEqual(self.starts(), ["INFO starting %s (writes on, deletes on, log %s)"
+                                         % (VERSION, self.m.log_path)])
 
         code, out, _ = self.run_ours(["doctor"], self.untrusted)
         self.assertEqual((code, out), (0, "Checking your setup:\n" + INSTALLED + LOGGED_IN

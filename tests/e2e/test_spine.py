@@ -7,21 +7,22 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Server, run  # noqa: E402
+from harness import VERSION, Server, run  # noqa: E402
 
-HELP = (b"Tallyra Connector 0.3.0\n\n"
+HELP = (b"Tallyra Connector " + VERSION.encode() + b"\n\n"
         b"  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
         b"  doctor  check the setup\n"
         b"  uninstall  remove from Claude Code\n\n")
+VERSION_LINE = b"tallyra-mcp " + VERSION.encode() + b"\n"
 LOG_LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d (INFO|ERROR) ")
 
 
 class ConsoleModes(unittest.TestCase):
     def test_version_and_help_words(self):
         cases = [
-            (["version"], b"tallyra-mcp 0.3.0\n"),
-            (["-V"], b"tallyra-mcp 0.3.0\n"),
-            (["--version", "extra", "--allow-write"], b"tallyra-mcp 0.3.0\n"),
+            (["version"], VERSION_LINE),
+            (["-V"], VERSION_LINE),
+            (["--version", "extra", "--allow-write"], VERSION_LINE),
             (["help"], HELP),
             (["-h"], HELP),
             (["--help"], HELP),
@@ -63,14 +64,14 @@ class Serving(unittest.TestCase):
                                         "instructions"])
         self.assertEqual(result["protocolVersion"], "2025-03-26")
         self.assertEqual(result["capabilities"], {"tools": {}})
-        self.assertEqual(result["serverInfo"], {"name": "tallyra", "version": "0.3.0"})
+        self.assertEqual(result["serverInfo"], {"name": "tallyra", "version": VERSION})
         self.assertEqual(len(result["instructions"]), 2664)
         self.assertEqual(server.close(), 0)
         log = server.log_lines()
         self.assertEqual(len(log), 1, log)
         self.assertRegex(log[0], LOG_LINE)
         self.assertTrue(log[0].endswith(
-            "INFO starting 0.3.0 (writes off, deletes off, log %s)" % server.log_path), log[0])
+            "INFO starting %s (writes off, deletes off, log %s)" % (VERSION, server.log_path)), log[0])
 
     def test_close_before_initialize_fails(self):
         server = self.start()

@@ -12,6 +12,10 @@ import tempfile
 
 EXE = sys.argv[1]
 PREFIX = os.environ["WINEPREFIX"]
+# The program's version as the build compiled it in: the one line of the root's VERSION file.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VERSION"),
+          encoding="ascii") as f:
+    VERSION = f.read().splitlines()[0].encode()
 
 
 def wine(args, stdin=b"", **extra):
@@ -29,9 +33,9 @@ def check(condition, what):
 
 
 out = wine(["version"])
-check((out.returncode, out.stdout) == (0, b"tallyra-mcp 0.3.0\n"), "version line, no CR")
+check((out.returncode, out.stdout) == (0, b"tallyra-mcp " + VERSION + b"\n"), "version line, no CR")
 out = wine(["help"])
-check(out.returncode == 0 and out.stdout.startswith(b"Tallyra Connector 0.3.0\n\n  install ")
+check(out.returncode == 0 and out.stdout.startswith(b"Tallyra Connector " + VERSION + b"\n\n  install ")
       and b"\r" not in out.stdout, "help text")
 
 logs = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local", "TallyraMCP",
@@ -55,7 +59,7 @@ check(b"\r" not in out.stdout, "answers end in a bare line feed")
 answers = [json.loads(line) for line in out.stdout.splitlines()]
 check(sorted(a["id"] for a in answers) == [1, 2, 3, 4], "four answers")
 by_id = {a["id"]: a for a in answers}
-check(by_id[1]["result"]["serverInfo"] == {"name": "tallyra", "version": "0.3.0"}, "initialize")
+check(by_id[1]["result"]["serverInfo"] == {"name": "tallyra", "version": VERSION.decode()}, "initialize")
 check(by_id[2]["result"]["resultType"] == "complete", "tools/list")
 check(by_id[3]["result"] == {}, "ping")
 check(by_id[4]["result"] == {"content": [{"type": "text", "text": (
@@ -76,7 +80,7 @@ logs = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local
 check(len(logs) == 1, "log file under the prefix's LOCALAPPDATA: %s" % logs)
 with open(logs[0], "rb") as f:
     text = f.read()
-check(b" INFO starting 0.3.0 (writes off, deletes off, log C:\\users\\" in text
+check(b" INFO starting " + VERSION + b" (writes off, deletes off, log C:\\users\\" in text
       and text.endswith(b"\\AppData\\Local\\TallyraMCP\\server.log)\n"), "start line: %r" % text)
 
 # The console commands. No application is registered in the prefix; a fake Claude Code, a batch

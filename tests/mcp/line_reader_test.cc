@@ -46,7 +46,7 @@ TEST(LineReaderTest, SplitsOnLineFeedsWhateverTheReadSizes) {
       {"one\n\ntwo\n", {"one", "", "two"}},
       {"crlf\r\nkept\r\n", {"crlf\r", "kept\r"}},
       {"ünï\ncödé 株\n", {"ünï", "cödé 株"}},
-      {std::string(1000, 'a') + "\n" + std::string(10, 'b'),
+      {std::string(1000, 'a').append("\n").append(10, 'b'),
        {std::string(1000, 'a'), std::string(10, 'b')}},
   };
   for (const Case& c : cases) {

@@ -1,13 +1,15 @@
 // The official MCP client starts our binary over stdio, connects, pings, lists the tools and closes.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
 const bin = process.env.TALLYRA_MCP_BIN ?? "build/tallyra-mcp";
+// The program's version as the build compiled it in: the one line of the root's VERSION file.
+const version = readFileSync(new URL("../../../VERSION", import.meta.url), "ascii").split("\n")[0];
 
 function transport(env = {}) {
   return new StdioClientTransport({
@@ -21,7 +23,7 @@ function transport(env = {}) {
 test("the SDK client connects, pings, lists the tools and closes", async () => {
   const client = new Client({ name: "e2e", version: "1.0.0" });
   await client.connect(transport());
-  assert.deepEqual(client.getServerVersion(), { name: "tallyra", version: "0.3.0" });
+  assert.deepEqual(client.getServerVersion(), { name: "tallyra", version });
   assert.deepEqual(client.getServerCapabilities(), { tools: {} });
   assert.match(client.getInstructions(), /^Tools for reading a Tallyra \(Malaysia\) company/);
   await client.ping();

@@ -1,5 +1,6 @@
-// The official MCP client calls every read tool over stdio on the stand-in's demo company: valid
-// arguments answer isError false, and a bad argument answers the reader's exact text.
+// The official MCP client calls every read tool (the record-reading ones included) over stdio on
+// the stand-in's demo company: valid arguments answer isError false, and a bad argument answers
+// the reader's exact text.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync } from "node:fs";
@@ -27,6 +28,9 @@ const valid = {
   gl_balances: {},
   profit_and_loss: { date_from: `${year}-01-01`, date_to: `${year}-12-31` },
   sales_summary: { date_from: `${year}-01-01`, date_to: `${year}-12-31`, group_by: "month" },
+  list_record_types: {},
+  describe_record_type: { record_type: "SL_IV" },
+  get_record: { record_type: "ar_customer", reference: "300-a0001" },
 };
 
 const invalid = [
@@ -41,6 +45,8 @@ const invalid = [
     "failed to deserialize parameters: invalid value: integer `-1`, expected u64"],
   ["profit_and_loss", { date_from: "2024-01-01" },
     "failed to deserialize parameters: missing field `date_to`"],
+  ["get_record", { record_type: "SL_IV" },
+    "failed to deserialize parameters: missing field `reference`"],
 ];
 
 test("every read tool answers through the official client", async () => {

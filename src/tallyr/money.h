@@ -1,4 +1,4 @@
-// Money figures the read tools compute themselves.
+// Money figures that the tools compute themselves (totals, balances, a preview's tax).
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tools/money.h"
+#include "tallyr/money.h"
 
 #include <cmath>
 #include <string>

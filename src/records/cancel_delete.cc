@@ -1,0 +1,138 @@
+#include <string>
+#include <utility>
+
+#include "records/build_record.h"
+#include "records/business_object.h"
+#include "records/open_record.h"
+#include "records/write_tools.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
+#include "tallyr/dataset.h"
+#include "tallyr/member_calls.h"
+#include "tallyr/run_on_com_thread.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kCancelDescription =
+    "Cancel a document (or reinstate it with cancel=false). Cancelled documents stay on record "
+    "with zero effect on the accounts; this is reversible, unlike deleting. Confirm with the user "
+    "first.";
+
+Status mark_cancelled(platform::ComObject& object, const RecordType& type, bool cancel) {
+  Result<platform::ComRef> main = find_section(object, "MainDataSet");
+  if (!main) return std::move(main).error();
+  Result<std::vector<FieldInfo>> fields = list_fields(**main);
+  if (!fields) return std::move(fields).error();
+  bool has_cancelled = false;
+  for (const FieldInfo& field : *fields) has_cancelled = has_cancelled || field.name == "CANCELLED";
+  if (!has_cancelled) {
+    return ToolError::message(std::string(type.label) + " documents can't be cancelled");
+  }
+  if (Status edit = call_method(object, "Edit"); !edit) return edit;
+  if (Status edit = call_method(**main, "Edit"); !edit) return edit;
+  Result<platform::ComRef> field =
+      get_object(**main, "FindField", {platform::Variant::bstr_utf8("CANCELLED")});
+  if (!field) return std::move(field).error();
+  if (Status put = put_property(**field, "Value", platform::Variant::boolean(cancel)); !put) {
+    return put;
+  }
+  return call_method(**main, "Post");
+}
+
+ToolFuture cancel_document(CancelParams params, const McpServer& server) {
+  Result<const RecordType*> type = find_record_type(params.record_type);
+  if (!type) co_return text_error_result(type.error().text());
+  if ((*type)->kind != RecordKind::kDocument) {
+    co_return text_error_result(std::string((*type)->label) +
+                                " records can't be cancelled; only documents can");
+  }
+  auto job = [type = *type, doc_no = std::move(params.doc_no),
+              cancel = params.cancel](AppSlot& slot) {
+    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
+      return do_cancel_document(app, *type, doc_no, cancel, mark);
+    });
+  };
+  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  if (!reply) co_return tool_error_result(std::move(reply).error());
+  co_return json_result(std::move(reply).value());
+}
+
+ToolFuture delete_record(DeleteParams params, const McpServer& server) {
+  Result<const RecordType*> type = find_record_type(params.record_type);
+  if (!type) co_return text_error_result(type.error().text());
+  auto job = [type = *type, reference = std::move(params.reference)](AppSlot& slot) {
+    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
+      return do_delete_record(app, *type, reference, mark);
+    });
+  };
+  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  if (!reply) co_return tool_error_result(std::move(reply).error());
+  co_return json_result(std::move(reply).value());
+}
+
+}  // namespace
+
+const char* const DELETE_RECORD_DESCRIPTION =
+    "Permanently delete a record. This cannot be undone; prefer cancel_document for documents. "
+    "Only call after the user has explicitly confirmed deleting this exact record.";
+
+Result<Json> do_cancel_document(platform::ComObject& app, const RecordType& type,
+                                std::string_view doc_no, bool cancel, WriteMark& mark) {
+  Result<platform::ComRef> object = open_record(app, type, doc_no);
+  if (!object) return std::move(object).error();
+  if (Status marked = mark_cancelled(**object, type, cancel); !marked) {
+    cancel_and_close(**object);
+    return std::move(marked).error();
+  }
+  mark.sent = true;
+  if (Status saved = call_method(**object, "Save"); !saved) {
+    cancel_and_close(**object);
+    return std::move(saved).error();
+  }
+  Result<Json> summary = record_summary(**object);
+  Json out = summary ? std::move(*summary) : saved_without_summary(**object, summary.error());
+  close_quietly(**object);
+  return out;
+}
+
+Result<Json> do_delete_record(platform::ComObject& app, const RecordType& type,
+                              std::string_view reference, WriteMark& mark) {
+  Result<platform::ComRef> object = open_record(app, type, reference);
+  if (!object) return std::move(object).error();
+  Result<Json> summary = record_summary(**object);
+  if (!summary) {
+    cancel_and_close(**object);
+    return std::move(summary).error();
+  }
+  mark.sent = true;
+  if (Status removed = call_method(**object, "Delete"); !removed) {
+    cancel_and_close(**object);
+    return std::move(removed).error();
+  }
+  close_quietly(**object);
+  Json out = object_with_capacity(3);
+  out["deleted"] = true;
+  out["record_type"] = std::string(type.code);
+  out["record"] = std::move(*summary);
+  return out;
+}
+
+ToolRoute cancel_document_route() {
+  return ToolRoute{Tool{"cancel_document", kCancelDescription, input_schema_of<CancelParams>(),
+                        ToolAnnotations{false, false, true, false}},
+                   std::make_shared<const RouteFn>(params_route<CancelParams>(cancel_document))};
+}
+
+RouteFn delete_record_route() { return params_route<DeleteParams>(delete_record); }
+
+ToolRegistry record_write_router() {
+  ToolRegistry registry;
+  registry.add_route(create_record_route());
+  registry.add_route(update_record_route());
+  registry.add_route(cancel_document_route());
+  return registry;
+}
+
+}  // namespace tallyra

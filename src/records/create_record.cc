@@ -1,0 +1,109 @@
+#include <string>
+#include <utility>
+
+#include "records/build_record.h"
+#include "records/business_object.h"
+#include "records/open_record.h"
+#include "records/write_tools.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
+#include "tallyr/dataset.h"
+#include "tallyr/member_calls.h"
+#include "tallyr/run_on_com_thread.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kDescription =
+    "Create any record type (see list_record_types): quotations, orders, delivery orders, "
+    "invoices, cash sales, debit/credit notes, purchase documents, supplier invoices and "
+    "payments, journal entries, payment vouchers, receipts, stock adjustments/transfers, "
+    "customers, suppliers, stock items and more. Posted through Tallyra so its own validation, "
+    "numbering and GL posting apply. Check field names with describe_record_type first. Call it "
+    "first with preview=true to get Tallyra's exact totals and tax without saving, show those to "
+    "the user, and only call again without preview after they confirm.";
+
+Status read_source(platform::ComObject& source, const RecordType& type, const CopyFrom& from,
+                   CopySource& copy) {
+  Result<platform::ComRef> main = find_section(source, "MainDataSet");
+  if (!main) return std::move(main).error();
+  Result<std::vector<FieldInfo>> fields = list_fields(**main);
+  if (!fields) return std::move(fields).error();
+  const Json row = row_to_json(**main, *fields);
+  Result<platform::ComRef> detail = find_section(source, "cdsDocDetail");
+  if (!detail) return std::move(detail).error();
+  Result<std::vector<Json>> lines = dataset_rows(**detail);
+  if (!lines) return std::move(lines).error();
+  if (lines->empty()) {
+    return ToolError::message(std::string(type.label) + " " + from.doc_no +
+                              " has no line items to copy");
+  }
+  copy.from_doc_type = std::string(doc_type_letters(type));
+  const auto key = row.find("DOCKEY");
+  copy.source_dockey = key == row.end() ? Json(nullptr) : *key;
+  const auto code = row.find("CODE");
+  if (code != row.end() && code->is_string()) copy.source_code = code->get<std::string>();
+  copy.source_lines = std::move(*lines);
+  return Ok{};
+}
+
+Result<CopySource> copy_source(platform::ComObject& app, const CopyFrom& from) {
+  Result<const RecordType*> type = find_record_type(from.record_type);
+  if (!type) return std::move(type).error();
+  if ((*type)->kind != RecordKind::kDocument) {
+    return ToolError::message(std::string((*type)->label) +
+                              " is not a document and can't be copied from");
+  }
+  Result<platform::ComRef> source = open_record(app, **type, from.doc_no);
+  if (!source) return std::move(source).error();
+  CopySource copy;
+  if (Status read = read_source(**source, **type, from, copy); !read) {
+    cancel_and_close(**source);
+    return std::move(read).error();
+  }
+  close_quietly(**source);
+  return copy;
+}
+
+ToolFuture create_record(CreateRecordParams params, const McpServer& server) {
+  Result<const RecordType*> type = find_record_type(params.record_type);
+  if (!type) co_return text_error_result(type.error().text());
+  auto job = [type = *type, params = std::move(params)](AppSlot& slot) {
+    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
+      return do_create_record(app, *type, params, mark);
+    });
+  };
+  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  if (!reply) co_return tool_error_result(std::move(reply).error());
+  co_return json_result(std::move(reply).value());
+}
+
+}  // namespace
+
+Result<Json> do_create_record(platform::ComObject& app, const RecordType& type,
+                              const CreateRecordParams& params, WriteMark& mark) {
+  std::optional<CopySource> copy;
+  if (params.copy_from) {
+    Result<CopySource> read = copy_source(app, *params.copy_from);
+    if (!read) return std::move(read).error();
+    copy = std::move(*read);
+  }
+  Result<platform::ComRef> object = find_business_object(app, type.code);
+  if (!object) return std::move(object).error();
+  NewRecordRequest request{params.fields, params.lines, params.knock_off, params.other_sections,
+                           params.preview};
+  Result<Json> built = build_record(type, app, **object, request, copy, mark);
+  if (!built) (void)call_method(**object, "Cancel");
+  close_quietly(**object);
+  return built;
+}
+
+ToolRoute create_record_route() {
+  return ToolRoute{
+      Tool{"create_record", kDescription, input_schema_of<CreateRecordParams>(),
+           ToolAnnotations{false, false, false, false}},
+      std::make_shared<const RouteFn>(params_route<CreateRecordParams>(create_record))};
+}
+
+}  // namespace tallyra

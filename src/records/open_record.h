@@ -1,0 +1,27 @@
+// Finding one stored record from what the caller wrote, and the few header fields that identify
+// it. Both run on the COM worker thread inside a job.
+#pragma once
+
+#include <string_view>
+
+#include "common/json.h"
+#include "common/result.h"
+#include "platform/com.h"
+#include "records/record_types.h"
+
+namespace tallyra {
+
+// The type's business object, open on the record named by `reference` (a document number, or a
+// code). Tried in turn: the reference trimmed; upper-cased when that differs; for items and
+// masters the code as the company stores it, when it matches without regard to case. None opens:
+// the Message "{label} {trimmed reference} was not found". The caller owns the object and ends
+// its work with Close (after Cancel where its work failed). Any COM failure ends the search at
+// once with that error, and nothing is left open.
+Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType& type,
+                                     std::string_view reference);
+
+// The current header row's DOCKEY, CODE, COMPANYNAME, DOCNO, DOCDATE, DESCRIPTION, DOCAMT and
+// CANCELLED (exact names), in the header's field order; empty and null values left out.
+Result<Json> record_summary(platform::ComObject& business_object);
+
+}  // namespace tallyra

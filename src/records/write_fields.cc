@@ -1,0 +1,127 @@
+#include "records/write_fields.h"
+
+#include <string>
+#include <utility>
+
+#include "records/field_type_word.h"
+#include "records/field_value.h"
+#include "tallyr/dataset.h"
+#include "tallyr/member_calls.h"
+
+namespace tallyra {
+namespace {
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string settable_names(const std::vector<FieldInfo>& fields) {
+  std::string names;
+  for (const FieldInfo& field : fields) {
+    if (is_internal_type(field.data_type) || is_internal_name(field.name)) continue;
+    if (!names.empty()) names += ", ";
+    names += field.name;
+  }
+  return names;
+}
+
+Status write_one(platform::ComObject& dataset, const std::vector<FieldInfo>& fields,
+                 const std::string& key, const Json& value) {
+  const FieldInfo* field = nullptr;
+  for (const FieldInfo& candidate : fields) {
+    if (same_ascii_name(candidate.name, key)) {
+      field = &candidate;
+      break;
+    }
+  }
+  if (field == nullptr) {
+    return ToolError::message("Unknown field " + key + ". Valid fields: " + settable_names(fields));
+  }
+  if (is_internal_type(field->data_type)) {
+    return ToolError::message("Field " + field->name + " can't be set through this tool");
+  }
+  Result<platform::ComRef> object =
+      get_object_opt(dataset, "FindField", {platform::Variant::bstr_utf8(field->name)});
+  if (!object) return std::move(object).error();
+  if (!*object) return returned_nothing("FindField");
+  Result<platform::Variant> converted = field_value(field->name, field->data_type, value);
+  if (!converted) return std::move(converted).error();
+  if (Status put = put_property(**object, "Value", std::move(*converted)); !put) {
+    return ToolError::message(field->name + ": " + put.error().text());
+  }
+  return Ok{};
+}
+
+}  // namespace
+
+bool same_ascii_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, Json>> code_first(const Json& fields) {
+  std::vector<std::pair<std::string, Json>> codes;
+  std::vector<std::pair<std::string, Json>> others;
+  for (const auto& [key, value] : fields.items()) {
+    (same_ascii_name(key, "code") ? codes : others).emplace_back(key, value);
+  }
+  for (auto& pair : others) codes.push_back(std::move(pair));
+  return codes;
+}
+
+Status write_fields(platform::ComObject& dataset, const Json& fields) {
+  Result<std::vector<FieldInfo>> infos = list_fields(dataset);
+  if (!infos) return std::move(infos).error();
+  for (const auto& [key, value] : code_first(fields)) {
+    if (Status written = write_one(dataset, *infos, key, value); !written) return written;
+  }
+  return Ok{};
+}
+
+Status append_rows(platform::ComObject& business_object, std::string_view section,
+                   const std::vector<Json>& rows) {
+  Result<platform::ComRef> dataset = find_section(business_object, section);
+  if (!dataset) return std::move(dataset).error();
+  Result<std::vector<FieldInfo>> fields = list_fields(**dataset);
+  if (!fields) return std::move(fields).error();
+  bool numbered = false;
+  for (const FieldInfo& field : *fields) numbered = numbered || field.name == "SEQ";
+
+  std::int32_t n = 0;
+  for (const Json& row : rows) {
+    ++n;
+    if (Status append = call_method(**dataset, "Append"); !append) return append;
+    bool gives_seq = false;
+    for (const auto& [key, value] : row.items())
+      gives_seq = gives_seq || same_ascii_name(key, "SEQ");
+    if (numbered && !gives_seq) {
+      Result<platform::ComRef> seq =
+          get_object_opt(**dataset, "FindField", {platform::Variant::bstr_utf8("SEQ")});
+      if (!seq) return std::move(seq).error();
+      if (!*seq) return returned_nothing("FindField");
+      if (Status put = put_property(**seq, "Value", platform::Variant::i4(1000 * n)); !put) {
+        return put;
+      }
+    }
+    if (Status written = write_fields(**dataset, row); !written) {
+      return ToolError::message(std::string(section) + " line " + std::to_string(n) + ": " +
+                                written.error().text());
+    }
+    if (Status post = call_method(**dataset, "Post"); !post) return post;
+  }
+  return Ok{};
+}
+
+Result<std::vector<Json>> section_rows(std::string_view section, const Json& items) {
+  std::vector<Json> rows;
+  for (const Json& item : items) {
+    if (!item.is_object()) {
+      return ToolError::message(std::string(section) + " rows must be objects");
+    }
+    rows.push_back(item);
+  }
+  return rows;
+}
+
+}  // namespace tallyra

@@ -1,0 +1,41 @@
+// The record tools that write: create_record, update_record and cancel_document, offered when
+// writing is allowed, and delete_record, offered when deleting is allowed too.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "common/json.h"
+#include "common/result.h"
+#include "platform/com.h"
+#include "records/record_types.h"
+#include "records/write_guard.h"
+#include "records/write_params.h"
+#include "server/tool_registry.h"
+
+namespace tallyra {
+
+// The COM work of each tool. `mark` is set right before the work calls Save or Delete.
+Result<Json> do_create_record(platform::ComObject& app, const RecordType& type,
+                              const CreateRecordParams& params, WriteMark& mark);
+// The row-deleting loop of a line replacement stops with an error after the section's initial
+// row count plus one rounds, should the application not shrink the section.
+Result<Json> do_update_record(platform::ComObject& app, const RecordType& type,
+                              const UpdateRecordParams& params, WriteMark& mark);
+Result<Json> do_cancel_document(platform::ComObject& app, const RecordType& type,
+                                std::string_view doc_no, bool cancel, WriteMark& mark);
+Result<Json> do_delete_record(platform::ComObject& app, const RecordType& type,
+                              std::string_view reference, WriteMark& mark);
+
+ToolRoute create_record_route();
+ToolRoute update_record_route();
+ToolRoute cancel_document_route();
+
+// The route closure of delete_record; the server assembly builds its Tool record.
+RouteFn delete_record_route();
+extern const char* const DELETE_RECORD_DESCRIPTION;
+
+// create_record, update_record and cancel_document, in this order.
+ToolRegistry record_write_router();
+
+}  // namespace tallyra

@@ -1,0 +1,162 @@
+"""The record tools over pipes: what tools/list offers under each permission, and a record read."""
+
+import json
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Server  # noqa: E402
+
+READ_TOOLS = ["account_ledger", "aging", "balance_sheet", "company_info", "describe_table",
+              "gl_balances", "list_tables", "outstanding_invoices", "profit_and_loss",
+              "run_query", "sales_summary", "search_customers", "search_items",
+              "search_suppliers", "statement"]
+RECORD_READ_TOOLS = ["describe_record_type", "get_record", "list_record_types"]
+RECORD_WRITE_TOOLS = ["cancel_document", "create_record", "update_record"]
+DELETE_TOOLS = ["delete_record"]
+
+
+class RecordTools(unittest.TestCase):
+    def listed(self, env):
+        server = Server(env=env)
+        try:
+            server.initialize()
+            names = [tool["name"] for tool in server.request("tools/list")["result"]["tools"]]
+            self.assertEqual(server.close(), 0)
+            return names
+        finally:
+            server.cleanup()
+
+    def test_tools_list_under_each_permission(self):
+        read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS)
+        writing = sorted(read_only + RECORD_WRITE_TOOLS)
+        deleting = sorted(writing + DELETE_TOOLS)
+        cases = [
+            ({}, read_only),
+            ({"TALLYR_ALLOW_DELETE": "1"}, read_only),
+            ({"TALLYR_ALLOW_WRITE": "1"}, writing),
+            ({"TALLYR_ALLOW_WRITE": "1", "TALLYR_ALLOW_DELETE": "1"}, deleting),
+        ]
+        for env, expected in cases:
+            with self.subTest(env=env):
+                self.assertEqual(self.listed(env), expected)
+        self.assertEqual(len(read_only), 18)
+
+    def test_a_record_read_and_a_refusal(self):
+        server = Server()
+        try:
+            server.initialize()
+            result = server.call_tool("get_record", {"record_type": " ar_customer ",
+                                                     "reference": "300-a0001"})["result"]
+            self.assertFalse(result["isError"], result)
+            record = json.loads(result["content"][0]["text"])
+            self.assertEqual(list(record)[:2], ["record_type", "main"])
+            self.assertEqual(record["main"]["CODE"], "300-A0001")
+            result = server.call_tool("get_record", {"record_type": "SL_IV",
+                                                     "reference": "nope"})["result"]
+            self.assertEqual(result["content"][0]["text"], "Sales invoice nope was not found")
+            self.assertTrue(result["isError"])
+            # Messages about missing records are not logged; only the start line is there.
+            self.assertEqual(server.close(), 0)
+            self.assertEqual(len(server.log_lines()), 1, server.log_lines())
+        finally:
+            server.cleanup()
+
+
+class WritesAgreeWithTheReports(unittest.TestCase):
+    """Each write shows in the read tools by exactly its amount, and the books stay balanced."""
+
+    CUSTOMER = "300-A0001"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(env={"TALLYR_ALLOW_WRITE": "1", "TALLYR_ALLOW_DELETE": "1"})
+        cls.server.initialize()
+
+    @classmethod
+    def tearDownClass(cls):
+        assert cls.server.close() == 0
+        cls.server.cleanup()
+
+    def value(self, name, arguments):
+        result = self.server.call_tool(name, arguments)["result"]
+        self.assertFalse(result["isError"], result["content"][0]["text"])
+        return json.loads(result["content"][0]["text"])
+
+    def figures(self):
+        outstanding = self.value("outstanding_invoices", {"customer_code": self.CUSTOMER})
+        aging = self.value("aging", {"party": "customer", "code": self.CUSTOMER})
+        statement = self.value("statement", {"party": "customer", "code": self.CUSTOMER})
+        return (outstanding["total_outstanding"], aging["totals"]["TOTAL"],
+                statement["closing_balance"])
+
+    def assert_moved(self, before, amount):
+        for was, now in zip(before, self.figures()):
+            self.assertAlmostEqual(now, was + amount, places=2)
+
+    def assert_balanced(self):
+        self.assertIs(self.value("balance_sheet", {})["balanced"], True)
+        balances = self.value("gl_balances", {})
+        self.assertAlmostEqual(balances["total_debit"], balances["total_credit"], places=2)
+
+    def test_invoice_payment_cancel_and_delete(self):
+        start = self.figures()
+        invoice = {"record_type": "SL_IV",
+                   "fields": {"CODE": self.CUSTOMER, "DOCDATE": "2026-12-01"},
+                   "lines": [{"ITEMCODE": "RICE-5KG", "QTY": 2, "UNITPRICE": 30}]}
+        before = self.value("run_query", {"sql": "SELECT COUNT(*) AS N FROM SL_IV"})["rows"]
+        preview = self.value("create_record", dict(invoice, preview=True))
+        self.assertEqual(self.value("run_query", {"sql": "SELECT COUNT(*) AS N FROM SL_IV"})["rows"],
+                         before)
+        amount = preview["header"]["DOCAMT"]
+
+        created = self.value("create_record", invoice)
+        self.assertEqual(created["DOCAMT"], amount)
+        self.assert_moved(start, amount)
+        self.assert_balanced()
+
+        self.value("cancel_document", {"record_type": "SL_IV", "doc_no": created["DOCNO"]})
+        self.assert_moved(start, 0)
+        self.assert_balanced()
+        self.value("cancel_document", {"record_type": "SL_IV", "doc_no": created["DOCNO"],
+                                       "cancel": False})
+        self.assert_moved(start, amount)
+
+        payment = self.value("create_record", {
+            "record_type": "AR_PM",
+            "fields": {"CODE": self.CUSTOMER, "DOCDATE": "2026-12-02",
+                       "PAYMENTMETHOD": "310-000", "DOCAMT": amount},
+            "knock_off": [{"doc_no": created["DOCNO"], "amount": amount}]})
+        self.assert_moved(start, 0)
+        self.assert_balanced()
+
+        deleted = self.value("delete_record", {"record_type": "AR_PM",
+                                               "reference": payment["DOCNO"]})
+        self.assertEqual(list(deleted), ["deleted", "record_type", "record"])
+        self.assert_moved(start, amount)
+        self.assert_balanced()
+
+    def test_fifty_creates_sent_at_once(self):
+        count = "SELECT COUNT(*) AS N FROM SL_IV"
+        before = self.value("run_query", {"sql": count})["rows"][0]["N"]
+        ids = []
+        for i in range(50):
+            ids.append(self.server.request("tools/call", {"name": "create_record", "arguments": {
+                "record_type": "SL_IV",
+                "fields": {"CODE": self.CUSTOMER, "DOCDATE": "2026-12-03"},
+                "lines": [{"ITEMCODE": "SUGAR-1KG", "QTY": i + 1}]}}, send_only=True))
+        numbers = {}
+        for _ in ids:
+            answer = self.server.receive()
+            result = answer["result"]
+            self.assertFalse(result["isError"], result)
+            numbers[answer["id"]] = json.loads(result["content"][0]["text"])["DOCNO"]
+        self.assertEqual(sorted(numbers), sorted(ids))
+        self.assertEqual(len(set(numbers.values())), 50)
+        self.assertEqual(self.value("run_query", {"sql": count})["rows"][0]["N"], before + 50)
+        self.assert_balanced()
+
+
+if __name__ == "__main__":
+    unittest.main()

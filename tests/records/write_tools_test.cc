@@ -1,0 +1,396 @@
+// The writing record tools on the stand-in's demo company: after every write the ledger still
+// balances and the customer's open receivables move by exactly what was written; every refusal
+// leaves the database as it was. (The same road through the read tools is tests/e2e.)
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+
+#include "platform/env.h"
+#include "record_fixture.h"
+#include "server/dispatch.h"
+#include "sim/app/test_switches.h"
+
+namespace tallyra::records_test {
+namespace {
+
+constexpr const char* kCustomer = "300-A0001";
+
+class WriteToolsTest : public RecordTest {
+ protected:
+  ~WriteToolsTest() override {
+    fail_members("");
+    platform::env_set("TALLYRA_SIM_DELAY", "");
+    sim::reset_test_switch_counts();
+  }
+
+  // Makes stand-in members fail from now on ("" for none); the call counts start afresh.
+  static void fail_members(const std::string& rules) {
+    platform::env_set("TALLYRA_SIM_FAIL", rules);
+    sim::reset_test_switch_counts();
+  }
+
+  // What the customer owes on its open receivables, as the outstanding and aging reports sum it.
+  double outstanding() {
+    const std::vector<Json> rows =
+        query(std::string("SELECT SUM(DOCAMT - PAYMENTAMT) AS OWED FROM AR_IV WHERE CODE = '") +
+              kCustomer + "' AND CANCELLED = FALSE");
+    return rows.empty() ? -1 : rows.front().value("OWED", 0.0);
+  }
+
+  void expect_books_balanced() {
+    const std::vector<Json> rows =
+        query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front()["DR"].get<double>(), rows.front()["CR"].get<double>(), 0.005)
+        << rows.front().dump();
+  }
+
+  static Json invoice(bool preview) {
+    return {{"record_type", "sl_iv"},
+            {"fields", {{"code", kCustomer}, {"DocDate", "2026-12-01"}, {"DESCRIPTION", "Rice"}}},
+            {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 30}},
+                                   {{"ITEMCODE", "OIL-2KG"}, {"QTY", "3"}, {"UNITPRICE", 10}}})},
+            {"preview", preview}};
+  }
+};
+
+TEST_F(WriteToolsTest, PreviewShowsTheTotalsAndSavesNothing) {
+  const std::int64_t before = rows_of("SL_IV");
+  const Json preview = value("create_record", invoice(true));
+  EXPECT_EQ(rows_of("SL_IV"), before);
+  EXPECT_EQ(preview["record_type"], "SL_IV");
+  EXPECT_EQ(preview["preview"], true);
+  EXPECT_EQ(preview["saved"], false);
+  EXPECT_EQ(preview["header"]["DOCNO"], "<<New>>");
+  EXPECT_EQ(preview["header"]["CODE"], kCustomer);
+  ASSERT_EQ(preview["lines"].size(), 2u);
+  EXPECT_EQ(preview["lines"][0]["AMOUNT"], 60);
+  EXPECT_EQ(preview["lines"][1]["QTY"], 3);
+  double tax = 0;
+  for (const Json& line : preview["lines"]) tax += line.value("TAXAMT", 0.0);
+  EXPECT_NEAR(preview["total_tax"].get<double>(), tax, 1e-9);
+  EXPECT_NEAR(preview["header"]["DOCAMT"].get<double>(), 90 + tax, 1e-9);
+}
+
+// A write, once started, runs to its end: an order copied from a quotation whose request is
+// withdrawn while the quotation's lines are being read (rows a read would stop at) is still saved
+// whole, numbered and posted, never half of it.
+TEST_F(WriteToolsTest, AWithdrawnCreateThatHasStartedRunsToItsEnd) {
+  const Json quotation =
+      value("create_record",
+            {{"record_type", "SL_QT"},
+             {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-04"}}},
+             {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 25}},
+                                    {{"ITEMCODE", "OIL-2KG"}, {"QTY", 1}, {"UNITPRICE", 12}}})}});
+  const std::int64_t before = rows_of("SL_SO");
+  platform::env_set("TALLYRA_SIM_DELAY", "Next=600");
+  sim::reset_test_switch_counts();
+
+  Json params = {{"name", "create_record"},
+                 {"arguments",
+                  {{"record_type", "SL_SO"},
+                   {"fields", {{"DOCDATE", "2026-12-05"}}},
+                   {"copy_from", Json::array({"SL_QT", quotation["DOCNO"]})}}}};
+  asio::cancellation_signal withdraw;
+  auto answer = asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
+                               asio::bind_cancellation_slot(withdraw.slot(), asio::use_future));
+  // The task waits on the COM worker by now; the job is inside the first slow Next.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  withdraw.emit(asio::cancellation_type::terminal);
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  (void)answer.get();
+  platform::env_set("TALLYRA_SIM_DELAY", "");
+  sim::reset_test_switch_counts();
+
+  EXPECT_EQ(rows_of("SL_SO"), before + 1);
+  const std::vector<Json> newest =
+      query("SELECT FIRST 1 DOCNO, DOCAMT FROM SL_SO ORDER BY DOCKEY DESC");
+  ASSERT_EQ(newest.size(), 1u);
+  EXPECT_NE(newest.front()["DOCNO"], "<<New>>");
+  EXPECT_EQ(newest.front()["DOCAMT"], quotation["DOCAMT"]);
+  expect_books_balanced();
+}
+
+TEST_F(WriteToolsTest, CreatePayUpdateCancelReinstateAndDelete) {
+  const double owed = outstanding();
+
+  // The invoice: the customer owes exactly its amount more.
+  const Json preview = value("create_record", invoice(true));
+  const double amount = preview["header"]["DOCAMT"].get<double>();
+  const Json created = value("create_record", invoice(false));
+  EXPECT_EQ(created["created"], true);
+  EXPECT_EQ(created["record_type"], "SL_IV");
+  const std::string doc_no = created["DOCNO"];
+  EXPECT_NE(doc_no, "<<New>>");
+  EXPECT_EQ(created["DOCAMT"].get<double>(), amount);
+  EXPECT_NEAR(outstanding(), owed + amount, 0.005);
+  expect_books_balanced();
+
+  // Its header and lines changed: the amount owed follows the new amount.
+  const Json updated =
+      value("update_record",
+            {{"record_type", "SL_IV"},
+             {"reference", doc_no},
+             {"fields", {{"description", "Rice only"}}},
+             {"replace_lines",
+              Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 40}}})}});
+  EXPECT_EQ(updated["updated"], true);
+  EXPECT_EQ(updated["DESCRIPTION"], "Rice only");
+  const double new_amount = updated["DOCAMT"].get<double>();
+  EXPECT_FALSE(updated.contains("record_type"));
+  EXPECT_NEAR(outstanding(), owed + new_amount, 0.005);
+  expect_books_balanced();
+  const Json read = value("get_record", {{"record_type", "SL_IV"}, {"reference", doc_no}});
+  ASSERT_EQ(read["cdsDocDetail"].size(), 1u);
+  EXPECT_EQ(read["cdsDocDetail"][0]["SEQ"], 1000);
+
+  // Cancelled, it counts for nothing; reinstated, it counts again.
+  const Json cancelled = value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", doc_no}});
+  EXPECT_EQ(cancelled["CANCELLED"], true);
+  EXPECT_NEAR(outstanding(), owed, 0.005);
+  expect_books_balanced();
+  const Json reinstated =
+      value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", doc_no}, {"cancel", false}});
+  EXPECT_EQ(reinstated["CANCELLED"], false);
+  EXPECT_NEAR(outstanding(), owed + new_amount, 0.005);
+
+  // A payment that knocks it off: nothing of it is owed any more.
+  const Json payment =
+      value("create_record",
+            {{"record_type", "AR_PM"},
+             {"fields",
+              {{"CODE", kCustomer},
+               {"DOCDATE", "2026-12-02"},
+               {"PAYMENTMETHOD", "310-000"},
+               {"DOCAMT", new_amount}}},
+             {"knock_off", Json::array({{{"doc_no", doc_no}, {"amount", new_amount}}})}});
+  EXPECT_EQ(payment["created"], true);
+  EXPECT_NEAR(outstanding(), owed, 0.005);
+  expect_books_balanced();
+
+  // The payment deleted: the invoice is owed again.
+  const std::int64_t payments = rows_of("AR_PM");
+  const Json deleted =
+      value("delete_record", {{"record_type", " ar_pm "}, {"reference", payment["DOCNO"]}});
+  EXPECT_EQ(deleted["deleted"], true);
+  EXPECT_EQ(deleted["record_type"], "AR_PM");
+  EXPECT_EQ(deleted["record"]["DOCNO"], payment["DOCNO"]);
+  EXPECT_EQ(rows_of("AR_PM"), payments - 1);
+  EXPECT_NEAR(outstanding(), owed + new_amount, 0.005);
+  expect_books_balanced();
+}
+
+TEST_F(WriteToolsTest, BadInputChangesNothing) {
+  const std::int64_t invoices = rows_of("SL_IV");
+  const std::int64_t lines = rows_of("SL_IVDTL");
+  const std::int64_t payments = rows_of("AR_PM");
+  struct Case {
+    const char* tool;
+    Json arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"create_record",
+       {{"record_type", "SL_XX"}, {"fields", Json::object()}},
+       "Unknown record type SL_XX. Use list_record_types to see the available types."},
+      {"create_record",
+       {{"record_type", "SL_IV"}, {"fields", {{"CODE", kCustomer}, {"NOPE", 1}}}},
+       nullptr},  // Unknown field NOPE. Valid fields: ...
+      {"create_record",
+       {{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}}},
+        {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"SEQ", "1e12"}}})}},
+       nullptr},
+      {"create_record",
+       {{"record_type", "SL_IV"}, {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-02-30"}}}},
+       "DOCDATE must be a date in YYYY-MM-DD format"},
+      {"create_record",
+       {{"record_type", "AR_PM"},
+        {"fields", {{"CODE", kCustomer}, {"PAYMENTMETHOD", "310-000"}, {"DOCAMT", 10}}},
+        {"knock_off", Json::array({{{"doc_no", "IV-99999"}, {"amount", 10}}})}},
+       "These documents are not outstanding for this party: IV-99999"},
+      {"create_record",
+       {{"record_type", "SL_IV"},
+        {"fields", Json::object()},
+        {"copy_from", {{"record_type", "ar_customer"}, {"doc_no", "x"}}}},
+       "Customer is not a document and can't be copied from"},
+      {"update_record",
+       {{"record_type", "SL_IV"}, {"reference", "IV-99999"}, {"fields", {{"DESCRIPTION", "x"}}}},
+       "Sales invoice IV-99999 was not found"},
+      {"update_record",
+       {{"record_type", "SL_IV"}, {"reference", "IV-99999"}},
+       "Nothing to change: give fields and/or replace_lines"},
+      {"cancel_document",
+       {{"record_type", "ST_ITEM"}, {"doc_no", "RICE-5KG"}},
+       "Stock item records can't be cancelled; only documents can"},
+      {"delete_record",
+       {{"record_type", "SL_IV"}, {"reference", " x1 "}},
+       "Sales invoice x1 was not found"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = error_text(c.tool, c.arguments);
+    if (c.message != nullptr) {
+      EXPECT_EQ(got, c.message) << c.arguments.dump();
+    }
+    EXPECT_EQ(rows_of("SL_IV"), invoices) << c.arguments.dump();
+    EXPECT_EQ(rows_of("SL_IVDTL"), lines) << c.arguments.dump();
+    EXPECT_EQ(rows_of("AR_PM"), payments) << c.arguments.dump();
+  }
+  EXPECT_TRUE(error_text("create_record",
+                         {{"record_type", "SL_IV"}, {"fields", {{"CODE", kCustomer}, {"NOPE", 1}}}})
+                  .starts_with("Unknown field NOPE. Valid fields: DOCKEY, "));
+  EXPECT_EQ(error_text("create_record",
+                       {{"record_type", "SL_IV"},
+                        {"fields", {{"CODE", kCustomer}}},
+                        {"lines",
+                         Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"SEQ", "1e12"}}})}}),
+            R"(cdsDocDetail line 1: SEQ: value "1e12" is not valid for a integer field)");
+}
+
+TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
+  // The connection drops right after Save stored the invoice: one new invoice, and an error.
+  std::int64_t before = rows_of("SL_IV");
+  fail_members("BizObject.Save=0x80010108:after");
+  const std::string lost = error_text("create_record", invoice(false));
+  fail_members("");
+  EXPECT_EQ(rows_of("SL_IV"), before + 1) << lost;
+
+  // The connection drops before Save: the whole work runs once more, and one invoice is made.
+  before = rows_of("SL_IV");
+  fail_members("BizObject.New=0x80010108");
+  const Json retried = value("create_record", invoice(false));
+  fail_members("");
+  EXPECT_EQ(retried["created"], true);
+  EXPECT_EQ(rows_of("SL_IV"), before + 1);
+
+  // Saved, then reading it back fails: a success that says so, never an error.
+  before = rows_of("SL_IV");
+  fail_members("BizObject.DataSets=0x80010108@3");
+  const Json saved = value("create_record", invoice(false));
+  fail_members("");
+  EXPECT_EQ(rows_of("SL_IV"), before + 1);
+  EXPECT_EQ(saved["created"], true) << saved.dump();
+  EXPECT_TRUE(saved.contains("summary_unavailable")) << saved.dump();
+  EXPECT_TRUE(saved.contains("DOCNO")) << saved.dump();
+
+  // A delete whose connection drops after the application deleted: not run again.
+  const Json quotation =
+      value("create_record", {{"record_type", "SL_QT"},
+                              {"fields", {{"CODE", kCustomer}}},
+                              {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}}})}});
+  before = rows_of("SL_QT");
+  fail_members("BizObject.Delete=0x80010108:after");
+  const std::string deleted =
+      error_text("delete_record", {{"record_type", "SL_QT"}, {"reference", quotation["DOCNO"]}});
+  fail_members("");
+  EXPECT_EQ(rows_of("SL_QT"), before - 1) << deleted;
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
+
+namespace tallyra::records_test {
+namespace {
+
+class ConcurrentWritesTest : public RecordTest {};
+
+TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {
+  const std::int64_t before = rows_of("SL_IV");
+  std::vector<std::future<mcp::Outcome>> calls;
+  for (int i = 0; i < 50; ++i) {
+    Json params = Json::object();
+    params["name"] = "create_record";
+    params["arguments"] = {{"record_type", "SL_IV"},
+                           {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-03"}}},
+                           {"lines", Json::array({{{"ITEMCODE", "SUGAR-1KG"}, {"QTY", i + 1}}})}};
+    calls.push_back(asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
+                                   asio::use_future));
+  }
+  std::set<std::string> numbers;
+  for (auto& call : calls) {
+    const Json result = std::get<Json>(call.get());
+    ASSERT_EQ(result["isError"], false) << result.dump();
+    numbers.insert(Json::parse(result["content"][0]["text"].get<std::string>())["DOCNO"]);
+  }
+  EXPECT_EQ(numbers.size(), 50u);
+  EXPECT_EQ(rows_of("SL_IV"), before + 50);
+  const std::vector<Json> totals =
+      query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_NEAR(totals[0]["DR"].get<double>(), totals[0]["CR"].get<double>(), 0.005);
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
+
+namespace tallyra::records_test {
+namespace {
+
+class CopyAndDefaultsTest : public RecordTest {};
+
+TEST_F(CopyAndDefaultsTest, AnOrderCopiedFromAQuotationTakesItsLinesAndParty) {
+  const Json quotation =
+      value("create_record",
+            {{"record_type", "SL_QT"},
+             {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-04"}}},
+             {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 25}},
+                                    {{"ITEMCODE", "OIL-2KG"}, {"QTY", 1}, {"UNITPRICE", 12}}})}});
+  const std::string number = quotation["DOCNO"];
+  const Json order =
+      value("create_record", {{"record_type", "SL_SO"},
+                              {"fields", {{"DOCDATE", "2026-12-05"}}},
+                              {"copy_from", Json::array({"sl_qt", " " + number + " "})}});
+  EXPECT_EQ(order["CODE"], kCustomer);
+  EXPECT_EQ(order["DOCAMT"], quotation["DOCAMT"]);
+  const Json read = value("get_record", {{"record_type", "SL_SO"}, {"reference", order["DOCNO"]}});
+  ASSERT_EQ(read["cdsDocDetail"].size(), 2u) << read.dump();
+  EXPECT_EQ(read["cdsDocDetail"][0]["SEQ"], 1000);
+  EXPECT_EQ(read["cdsDocDetail"][1]["SEQ"], 2000);
+  EXPECT_EQ(read["cdsDocDetail"][0]["FROMDOCTYPE"], "QT");
+  EXPECT_EQ(read["cdsDocDetail"][0]["FROMDOCKEY"], quotation["DOCKEY"]);
+}
+
+TEST_F(CopyAndDefaultsTest, RefusalsOfTheCopyAndTheAccountDefaults) {
+  const std::int64_t orders = rows_of("SL_SO");
+  const std::int64_t accounts = rows_of("GL_ACC");
+  EXPECT_EQ(
+      error_text("create_record", {{"record_type", "SL_SO"},
+                                   {"fields", Json::object()},
+                                   {"copy_from", {{"record_type", "SL_QT"}, {"doc_no", " q9 "}}}}),
+      "Quotation q9 was not found");
+  EXPECT_EQ(error_text("create_record", {{"record_type", "SL_SO"},
+                                         {"fields", Json::object()},
+                                         {"copy_from", Json::array({"SL_QT"})}}),
+            "failed to deserialize parameters: invalid length 1, expected struct CopyFrom with 2 "
+            "elements");
+  EXPECT_EQ(error_text("create_record", {{"record_type", "GL_ACC"},
+                                         {"fields", {{"CODE", "999-001"}, {"acctype", "zz"}}}}),
+            "Parent account _ZZ_ not found");
+  EXPECT_EQ(rows_of("SL_SO"), orders);
+  EXPECT_EQ(rows_of("GL_ACC"), accounts);
+}
+
+TEST_F(CopyAndDefaultsTest, AMasterPreviewSavesNothing) {
+  const std::int64_t customers = rows_of("AR_CUSTOMER");
+  const Json preview = value(
+      "create_record", {{"record_type", "AR_CUSTOMER"},
+                        {"fields", {{"CODE", "300-Z0009"}, {"COMPANYNAME", "Preview Sdn. Bhd."}}},
+                        {"preview", true}});
+  EXPECT_EQ(preview.dump(),
+            R"({"record_type":"AR_CUSTOMER","preview":true,"saved":false,"header":)"
+            R"({"CODE":"300-Z0009","COMPANYNAME":"Preview Sdn. Bhd.","CURRENCYCODE":"MYR"}})");
+  EXPECT_EQ(rows_of("AR_CUSTOMER"), customers);
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
