@@ -14,6 +14,7 @@
 #include "sim/app/dispatch_object.h"
 #include "sim/app/names.h"
 #include "sim/app/outcomes.h"
+#include "sim/app/report_object.h"
 #include "sim/app/session.h"
 #include "sim/app/test_switches.h"
 
@@ -24,9 +25,9 @@ using platform::Variant;
 
 namespace {
 
-enum Index : std::size_t { kIsLogin, kLogin, kVersion, kDbManager, kBizObjects };
-constexpr std::array<Member, 5> kMembers{
-    {{"IsLogin"}, {"Login"}, {"Version"}, {"DBManager"}, {"BizObjects"}}};
+enum Index : std::size_t { kIsLogin, kLogin, kVersion, kDbManager, kBizObjects, kRptObjects };
+constexpr std::array<Member, 6> kMembers{
+    {{"IsLogin"}, {"Login"}, {"Version"}, {"DBManager"}, {"BizObjects"}, {"RptObjects"}}};
 
 constexpr char kBadCredentials[] = "Invalid user name or password.";
 
@@ -60,6 +61,9 @@ class Application final : public DispatchObject {
       case kDbManager:
         if (!db_manager_) db_manager_ = new_db_manager(session_);
         return returns(Variant::dispatch(db_manager_));
+      case kRptObjects:
+        if (!rpt_objects_) rpt_objects_ = new_rpt_objects(session_);
+        return returns(Variant::dispatch(rpt_objects_));
       default:
         if (!biz_objects_) biz_objects_ = new_biz_objects(session_);
         return returns(Variant::dispatch(biz_objects_));
@@ -98,6 +102,7 @@ class Application final : public DispatchObject {
   std::shared_ptr<Session> session_;
   platform::ComRef db_manager_;
   platform::ComRef biz_objects_;
+  platform::ComRef rpt_objects_;
 };
 
 }  // namespace
