@@ -37,7 +37,7 @@
 #include "bench/query/thread_cpu.h"
 #include "bench/query/tool_cases.h"
 #include "sim/db/database.h"
-#include "tools/dates.h"
+#include "tallyr/dates.h"
 
 namespace tallyra::bench {
 namespace {

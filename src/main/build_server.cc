@@ -5,6 +5,7 @@
 #include "main/builtin_tool_params.h"
 #include "records/read_tools.h"
 #include "records/write_tools.h"
+#include "reports/report_tools.h"
 #include "server/route.h"
 #include "tools/read_tools.h"
 
@@ -15,11 +16,6 @@ constexpr const char* kExportPdfDescription =
     "Save a printable PDF of any document (invoice, quotation, order, delivery order, credit note, "
     "payment, journal...) with the company letterhead, line items and totals, into the user's "
     "Documents\\Tallyra Connector folder, and open it. Returns the file path.";
-constexpr const char* kListBuiltinReportsDescription =
-    "Tallyra's own built-in reports that can be run, with what each shows.";
-constexpr const char* kRunBuiltinReportDescription =
-    "Run one of Tallyra's own built-in reports (see list_builtin_reports), calculated by Tallyra "
-    "exactly as on screen, for a date range. Returns the report's rows.";
 
 void merge_router(ToolRegistry& registry, const std::function<ToolRegistry()>& router) {
   if (router) registry.merge(router());
@@ -37,6 +33,7 @@ ToolModules program_tool_modules() {
   modules.read_tools_router = read_tools_router;
   modules.record_read_router = record_read_router;
   modules.record_write_router = record_write_router;
+  modules.reports_router = reports_router;
   modules.delete_record_route = delete_record_route();
   return modules;
 }
@@ -49,12 +46,7 @@ ToolRegistry build_registry(const ToolModules& modules, bool allow_write, bool a
   add_declared(registry, modules.export_pdf_route,
                Tool{"export_pdf", kExportPdfDescription, input_schema_of<ExportParams>(),
                     ToolAnnotations{false, false, true, false}});
-  add_declared(registry, modules.list_builtin_reports_route,
-               Tool{"list_builtin_reports", kListBuiltinReportsDescription, empty_input_schema(),
-                    read_only_annotations()});
-  add_declared(registry, modules.run_builtin_report_route,
-               Tool{"run_builtin_report", kRunBuiltinReportDescription,
-                    input_schema_of<ReportParams>(), read_only_annotations()});
+  merge_router(registry, modules.reports_router);
 
   if (allow_write) {
     merge_router(registry, modules.writes_router);

@@ -20,9 +20,8 @@ struct ToolModules {
   std::function<ToolRegistry()> record_read_router;
   std::function<ToolRegistry()> writes_router;
   std::function<ToolRegistry()> record_write_router;
+  std::function<ToolRegistry()> reports_router;
   RouteFn export_pdf_route;
-  RouteFn list_builtin_reports_route;
-  RouteFn run_builtin_report_route;
   RouteFn delete_record_route;
 };
 

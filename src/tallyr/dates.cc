@@ -1,4 +1,4 @@
-#include "tools/dates.h"
+#include "tallyr/dates.h"
 
 #include <ctime>
 #include <mutex>
@@ -70,7 +70,27 @@ std::string local_today() {
   return format_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// Days from 1970-01-01 to the civil date (proleptic Gregorian calendar).
+long long days_from_civil(long long year, long long month, long long day) {
+  year -= month <= 2 ? 1 : 0;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const long long year_of_era = year - era * 400;
+  const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long long day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
 }  // namespace
+
+std::optional<double> ole_day_number(std::string_view date) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (date.size() != 10 || !parse_date(date, year, month, day)) return std::nullopt;
+  // 1899-12-30 is 25569 days before 1970-01-01.
+  return static_cast<double>(days_from_civil(year, month, day) + 25569);
+}
 
 Result<std::optional<std::string>> parse_optional_date(std::string_view text,
                                                        std::string_view name) {

@@ -1,4 +1,4 @@
-// Date arguments of the read tools and the local calendar they default to.
+// Date arguments of the tools and the local calendar they default to.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,10 @@ Result<std::optional<std::string>> parse_optional_date(std::string_view text,
 // A date a call cannot do without: as parse_optional_date, but blank text is refused with the same
 // message as text that is no date.
 Result<std::string> parse_required_date(std::string_view text, std::string_view name);
+
+// The OLE automation day number (whole days from 1899-12-30, negative before it) of a date as
+// parse_optional_date writes it (YYYY-MM-DD); nothing for text that is not such a date.
+std::optional<double> ole_day_number(std::string_view date);
 
 // Today's local date as YYYY-MM-DD, and the first day of this year (YYYY-01-01).
 std::string today_text();

@@ -6,10 +6,10 @@
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
+#include "tallyr/dates.h"
 #include "tallyr/money.h"
 #include "text/unicode.h"
 #include "tools/aging_sql.h"
-#include "tools/dates.h"
 
 namespace tallyra {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "tallyr/dates.h"
 #include "tallyr/select.h"
-#include "tools/dates.h"
 #include "tools/ledger_code.h"
 #include "tools/ledger_shape.h"
 #include "tools/ledger_sql.h"

@@ -8,8 +8,8 @@
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
+#include "tallyr/dates.h"
 #include "tallyr/money.h"
-#include "tools/dates.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {

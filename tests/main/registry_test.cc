@@ -67,9 +67,8 @@ ToolModules fake_modules() {
   m.record_write_router = [] {
     return fake_router({"create_record", "update_record", "cancel_document"});
   };
+  m.reports_router = [] { return fake_router({"list_builtin_reports", "run_builtin_report"}); };
   m.export_pdf_route = no_params_route(fixed_body);
-  m.list_builtin_reports_route = no_params_route(fixed_body);
-  m.run_builtin_report_route = no_params_route(fixed_body);
   m.delete_record_route = no_params_route(fixed_body);
   return m;
 }
@@ -151,13 +150,6 @@ TEST(BuildRegistryTest, DeclaredToolRecordsAndSharedSchemas) {
       R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":false,"destructiveHint":false,"idempotentHint":true,)"
       R"("openWorldHint":false}})");
-  EXPECT_EQ(tool_record_json(registry.find("list_builtin_reports")->tool).dump(),
-            R"({"name":"list_builtin_reports","description":"Tallyra's own built-in reports that )"
-            R"(can be run, with what each shows.","inputSchema":{"type":"object","properties":{}},)"
-            R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
-  const Json report = registry.find("run_builtin_report")->tool.input_schema->at("properties");
-  EXPECT_EQ(report["max_rows"].dump(),
-            R"({"type":"integer","format":"uint","minimum":0,"default":500})");
   EXPECT_EQ(tool_record_json(registry.find("delete_record")->tool)["annotations"].dump(),
             R"({"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,)"
             R"("openWorldHint":false})");

@@ -12,10 +12,10 @@
 #include <asio/use_future.hpp>
 
 #include "support/tools/tool_test.h"
+#include "tallyr/dates.h"
 #include "tallyr/money.h"
 #include "tools/aging.h"
 #include "tools/aging_sql.h"
-#include "tools/dates.h"
 #include "tools/outstanding_invoices.h"
 #include "tools/run_query.h"
 

@@ -1,7 +1,8 @@
-#include "tools/dates.h"
+#include "tallyr/dates.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,18 @@ std::string shifted_utc_date(std::time_t now, int offset_hours) {
   char buffer[16];
   std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &utc);
   return buffer;
+}
+
+TEST(OleDayNumberTest, CountsWholeDaysFrom1899_12_30) {
+  const struct {
+    const char* date;
+    std::optional<double> day;
+  } cases[] = {
+      {"1899-12-30", 0.0},        {"1900-01-01", 2.0},       {"1899-12-29", -1.0},
+      {"2024-02-29", 45351.0},    {"0001-01-01", -693593.0}, {"2024-02-30", std::nullopt},
+      {"2024-1-5", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ole_day_number(c.date), c.day) << c.date;
 }
 
 TEST(TodayTextTest, UsesTheLocalCalendar) {

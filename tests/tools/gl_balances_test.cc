@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "support/tools/tool_test.h"
+#include "tallyr/dates.h"
 #include "tools/account_ledger.h"
-#include "tools/dates.h"
 #include "tools/gl_balances.h"
 
 namespace tallyra::tools_test {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "support/tools/tool_test.h"
+#include "tallyr/dates.h"
 #include "tools/account_ledger.h"
-#include "tools/dates.h"
 #include "tools/ledger_shape.h"
 #include "tools/ledger_sql.h"
 

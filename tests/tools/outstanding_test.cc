@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "support/tools/tool_test.h"
+#include "tallyr/dates.h"
 #include "tallyr/money.h"
-#include "tools/dates.h"
 #include "tools/outstanding_invoices.h"
 
 namespace tallyra::tools_test {

@@ -9,7 +9,7 @@
 #include "common/json.h"
 #include "server/route.h"
 #include "support/tools/tool_test.h"
-#include "tools/dates.h"
+#include "tallyr/dates.h"
 
 namespace tallyra::tools_test {
 namespace {

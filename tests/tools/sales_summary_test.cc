@@ -8,7 +8,7 @@
 
 #include "common/json.h"
 #include "support/tools/tool_test.h"
-#include "tools/dates.h"
+#include "tallyr/dates.h"
 #include "tools/run_query.h"
 
 namespace tallyra::tools_test {

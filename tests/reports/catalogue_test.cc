@@ -1,0 +1,111 @@
+// The report catalogue, the key lookup, list_builtin_reports and both tool records, byte for byte.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reports/builtin_reports.h"
+#include "reports/report_tools.h"
+#include "server/tool_registry.h"
+
+namespace tallyra {
+namespace {
+
+std::string entry_text(const BuiltinReport& report) {
+  std::string text = std::string(report.key) + "|" + std::string(report.report_object) + "|" +
+                     std::string(report.description) + "|";
+  for (const auto& [name, value] : report.text_params) {
+    text += std::string(name) + "=" + std::string(value) + ";";
+  }
+  text += "|";
+  for (const auto name : report.bool_params) text += std::string(name) + ";";
+  return text;
+}
+
+TEST(BuiltinReportsTest, TheTenReportsInOrder) {
+  std::vector<std::string> entries;
+  for (const BuiltinReport& report : BUILTIN_REPORTS) entries.push_back(entry_text(report));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{
+                "trial_balance|GL.TrialBalance.RO|Trial balance (brought forward, month and year "
+                "to date)|LedgerType=G;|",
+                "debtors_ledger_balance|GL.TrialBalance.RO|Trial balance of the debtors "
+                "(customer) ledger|LedgerType=S;|",
+                "general_ledger|GL.Ledger.RO|General ledger: every account's "
+                "transactions|AccountType=G;|ShowLocal;",
+                "customer_balance|Customer.Balance.RO|Customer balances||",
+                "supplier_balance|Supplier.Balance.RO|Supplier balances||",
+                "outstanding_sales_orders|Sales.OutstandingSO.RO|Sales orders not yet "
+                "delivered||PrintOutstandingItem;",
+                "outstanding_purchase_orders|Purchase.OutstandingPO.RO|Purchase orders not yet "
+                "received||PrintOutstandingItem;",
+                "sales_document_analysis|Sales.DocumentAnalysis.RO|Sales document analysis||",
+                "stock_value|GL.StockValue.RO|Stock value for the accounts||",
+                "customer_due_documents|Customer.DueDocument.RO|Customer documents falling due||",
+            }));
+}
+
+TEST(BuiltinReportsTest, KeysAreTrimmedAndLowerCased) {
+  const struct {
+    const char* text;
+    const char* key;  // nullptr: no report
+  } cases[] = {
+      {"trial_balance", "trial_balance"},
+      {" Customer_Balance\t", "customer_balance"},
+      {"\u00A0STOCK_VALUE\u3000", "stock_value"},
+      {"stoc\u212A_value", "stock_value"},  // the Kelvin sign's lower case is k
+      {"trial balance", nullptr},
+      {"", nullptr},
+      {"trial_balance.", nullptr},
+      {"TRIAL_BALANCE\u0130", nullptr},
+  };
+  for (const auto& c : cases) {
+    const BuiltinReport* found = find_builtin_report(c.text);
+    if (c.key == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.text;
+    } else {
+      ASSERT_NE(found, nullptr) << c.text;
+      EXPECT_EQ(found->key, c.key);
+    }
+  }
+}
+
+TEST(ListBuiltinReportsTest, OneObjectPerReportWithReportAndShows) {
+  EXPECT_EQ(
+      builtin_report_list().dump(),
+      R"j([{"report":"trial_balance","shows":"Trial balance (brought forward, month and year to )j"
+      R"j(date)"},{"report":"debtors_ledger_balance","shows":"Trial balance of the debtors )j"
+      R"j((customer) ledger"},{"report":"general_ledger","shows":"General ledger: every )j"
+      R"j(account's transactions"},{"report":"customer_balance","shows":"Customer balances"},)j"
+      R"j({"report":"supplier_balance","shows":"Supplier balances"},{"report":)j"
+      R"j("outstanding_sales_orders","shows":"Sales orders not yet delivered"},{"report":)j"
+      R"j("outstanding_purchase_orders","shows":"Purchase orders not yet received"},{"report":)j"
+      R"j("sales_document_analysis","shows":"Sales document analysis"},{"report":"stock_value",)j"
+      R"j("shows":"Stock value for the accounts"},{"report":"customer_due_documents","shows":)j"
+      R"j("Customer documents falling due"}])j");
+}
+
+TEST(ReportToolRecordsTest, DescriptionsSchemasAndAnnotationsAreExact) {
+  const ToolRegistry registry = reports_router();
+  ASSERT_EQ(registry.routes().size(), 2u);
+  EXPECT_EQ(tool_record_json(registry.find("list_builtin_reports")->tool).dump(),
+            R"({"name":"list_builtin_reports","description":"Tallyra's own built-in reports that )"
+            R"(can be run, with what each shows.","inputSchema":{"type":"object","properties":{}},)"
+            R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
+  EXPECT_EQ(
+      tool_record_json(registry.find("run_builtin_report")->tool).dump(),
+      R"({"name":"run_builtin_report","description":"Run one of Tallyra's own built-in reports )"
+      R"((see list_builtin_reports), calculated by Tallyra exactly as on screen, for a date )"
+      R"(range. Returns the report's rows.","inputSchema":{"type":"object","properties":)"
+      R"({"report":{"type":"string","description":"Report key from list_builtin_reports, e.g. )"
+      R"(trial_balance, customer_balance, outstanding_sales_orders."},"date_from":{"type":)"
+      R"("string","description":"YYYY-MM-DD; defaults to the first day of this year.",)"
+      R"("default":""},"date_to":{"type":"string","description":"YYYY-MM-DD; defaults to )"
+      R"(today.","default":""},"max_rows":{"type":"integer","format":"uint","minimum":0,)"
+      R"("default":500}},"required":["report"],"$schema":)"
+      R"("https://json-schema.org/draft/2020-12/schema"},"annotations":{"readOnlyHint":true,)"
+      R"("openWorldHint":false}})");
+}
+
+}  // namespace
+}  // namespace tallyra
