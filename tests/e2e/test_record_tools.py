@@ -15,6 +15,7 @@ READ_TOOLS = ["account_ledger", "aging", "balance_sheet", "company_info", "descr
 RECORD_READ_TOOLS = ["describe_record_type", "get_record", "list_record_types"]
 RECORD_WRITE_TOOLS = ["cancel_document", "create_record", "update_record"]
 DELETE_TOOLS = ["delete_record"]
+REPORT_TOOLS = ["list_builtin_reports", "run_builtin_report"]
 
 
 class RecordTools(unittest.TestCase):
@@ -29,7 +30,7 @@ class RecordTools(unittest.TestCase):
             server.cleanup()
 
     def test_tools_list_under_each_permission(self):
-        read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS)
+        read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS + REPORT_TOOLS)
         writing = sorted(read_only + RECORD_WRITE_TOOLS)
         deleting = sorted(writing + DELETE_TOOLS)
         cases = [
@@ -41,7 +42,7 @@ class RecordTools(unittest.TestCase):
         for env, expected in cases:
             with self.subTest(env=env):
                 self.assertEqual(self.listed(env), expected)
-        self.assertEqual(len(read_only), 18)
+        self.assertEqual(len(read_only), 20)
 
     def test_a_record_read_and_a_refusal(self):
         server = Server()

@@ -1,6 +1,6 @@
-// The official MCP client calls every read tool (the record-reading ones included) over stdio on
-// the stand-in's demo company: valid arguments answer isError false, and a bad argument answers
-// the reader's exact text.
+// The official MCP client calls every read tool (the record-reading and report ones included) over
+// stdio on the stand-in's demo company: valid arguments answer isError false, and a bad argument
+// answers the reader's exact text.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync } from "node:fs";
@@ -31,6 +31,8 @@ const valid = {
   list_record_types: {},
   describe_record_type: { record_type: "SL_IV" },
   get_record: { record_type: "ar_customer", reference: "300-a0001" },
+  list_builtin_reports: {},
+  run_builtin_report: { report: "trial_balance" },
 };
 
 const invalid = [
@@ -47,6 +49,10 @@ const invalid = [
     "failed to deserialize parameters: missing field `date_to`"],
   ["get_record", { record_type: "SL_IV" },
     "failed to deserialize parameters: missing field `reference`"],
+  ["run_builtin_report", { report: "trial_balance", max_rows: 2.5 },
+    "failed to deserialize parameters: invalid type: floating point `2.5`, expected u64"],
+  ["run_builtin_report", { report: "trial balance" },
+    "Unknown report trial balance. Use list_builtin_reports to see the available reports."],
 ];
 
 test("every read tool answers through the official client", async () => {
