@@ -1,5 +1,7 @@
 """The built-in reports agree with the read tools on the demo company, over pipes, and a report
-sent together with many read-tool calls does not hold them up."""
+sent together with many read-tool calls does not hold them up. With TALLYRA_E2E_LARGE_DB naming a
+large company (bench/run-report makes one), the same checks run on it as well, over a few days
+of its ledger, so that no answer is cut."""
 
 import datetime
 import json
@@ -12,14 +14,18 @@ from harness import Server  # noqa: E402
 
 TODAY = datetime.date.today()
 DATE_TO = TODAY.isoformat()
-# Ninety days back: brought-forward balances, period movements and this month all hold lines.
-DATE_FROM = (TODAY - datetime.timedelta(days=90)).isoformat()
+LARGE_DB = os.environ.get("TALLYRA_E2E_LARGE_DB", "")
 
 
 class ReportsAgree(unittest.TestCase):
+    # Ninety days back: brought-forward balances, period movements and this month all hold lines.
+    DAYS = 90
+    ENV = {}
+
     @classmethod
     def setUpClass(cls):
-        cls.server = Server()
+        cls.date_from = (TODAY - datetime.timedelta(days=cls.DAYS)).isoformat()
+        cls.server = Server(env=cls.ENV)
         cls.server.initialize()
 
     @classmethod
@@ -33,7 +39,7 @@ class ReportsAgree(unittest.TestCase):
         return json.loads(result["content"][0]["text"])
 
     def report(self, key, **arguments):
-        result = self.value("run_builtin_report", {"report": key, "date_from": DATE_FROM,
+        result = self.value("run_builtin_report", {"report": key, "date_from": self.date_from,
                                                    "date_to": DATE_TO, "max_rows": 5000,
                                                    **arguments})
         self.assertFalse(result["truncated"])
@@ -71,7 +77,7 @@ class ReportsAgree(unittest.TestCase):
 
         closing = self.rolled_up(self.value("gl_balances", {"date_to": DATE_TO})["rows"],
                                  ["BALANCE"])
-        moved = self.rolled_up(self.value("gl_balances", {"date_from": DATE_FROM,
+        moved = self.rolled_up(self.value("gl_balances", {"date_from": self.date_from,
                                                           "date_to": DATE_TO})["rows"],
                                ["DEBIT", "CREDIT"])
         listed = {row["CODE"] for row in tb["rows"]}
@@ -111,7 +117,7 @@ class ReportsAgree(unittest.TestCase):
         for code in accounts:
             with self.subTest(code=code):
                 theirs = self.value("account_ledger", {"account_code": code,
-                                                       "date_from": DATE_FROM,
+                                                       "date_from": self.date_from,
                                                        "date_to": DATE_TO})
                 self.assertFalse(theirs["truncated"])
                 lines = [(r["POSTDATE"], r.get("DOCNO"), r["DEBIT"], r["CREDIT"])
@@ -125,7 +131,7 @@ class ReportsAgree(unittest.TestCase):
         for row in balances["rows"]:
             with self.subTest(code=row["CODE"]):
                 statement = self.value("statement", {"party": "customer", "code": row["CODE"],
-                                                     "date_from": DATE_FROM,
+                                                     "date_from": self.date_from,
                                                      "date_to": DATE_TO})
                 self.assertAlmostEqual(row["BALANCE"], statement["closing_balance"], places=2)
                 self.assertAlmostEqual(row["BF"], statement["opening_balance"], places=2)
@@ -170,7 +176,7 @@ class ReportsAgree(unittest.TestCase):
         server = self.server
         report_id = server.request("tools/call", {
             "name": "run_builtin_report",
-            "arguments": {"report": "general_ledger", "date_from": "2000-01-01"}},
+            "arguments": {"report": "general_ledger", "date_from": self.date_from}},
             send_only=True)
         calls = [("company_info", {}), ("gl_balances", {}), ("aging", {"party": "customer"}),
                  ("outstanding_invoices", {}), ("search_customers", {"text": "a"})] * 4
@@ -186,6 +192,12 @@ class ReportsAgree(unittest.TestCase):
         report = json.loads(answers[report_id]["result"]["content"][0]["text"])
         self.assertTrue(report["truncated"])
         self.assertEqual(len(report["rows"]), 500)
+
+
+@unittest.skipUnless(LARGE_DB, "TALLYRA_E2E_LARGE_DB names no large company")
+class LargeCompanyReportsAgree(ReportsAgree):
+    DAYS = 2
+    ENV = {"TALLYRA_SIM_DB": LARGE_DB}
 
 
 if __name__ == "__main__":
