@@ -21,6 +21,7 @@ class ReportsAgree(unittest.TestCase):
     # Ninety days back: brought-forward balances, period movements and this month all hold lines.
     DAYS = 90
     ENV = {}
+    HAS_ORDERS = True  # the demo company holds open and delivered orders
 
     @classmethod
     def setUpClass(cls):
@@ -38,13 +39,14 @@ class ReportsAgree(unittest.TestCase):
         self.assertFalse(result["isError"], result["content"][0]["text"])
         return json.loads(result["content"][0]["text"])
 
-    def report(self, key, **arguments):
+    def report(self, key, may_be_empty=False, **arguments):
         result = self.value("run_builtin_report", {"report": key, "date_from": self.date_from,
                                                    "date_to": DATE_TO, "max_rows": 5000,
                                                    **arguments})
         self.assertFalse(result["truncated"])
         self.assertEqual(result["row_count"], len(result["rows"]))
-        self.assertGreater(result["row_count"], 0, key)
+        if not may_be_empty:
+            self.assertGreater(result["row_count"], 0, key)
         return result
 
     def query(self, sql):
@@ -150,7 +152,8 @@ class ReportsAgree(unittest.TestCase):
         for key, table, done in [("outstanding_sales_orders", "SL_SO", "DELIVERED_QTY"),
                                  ("outstanding_purchase_orders", "PH_PO", "RECEIVED_QTY")]:
             with self.subTest(report=key):
-                orders = self.report(key, date_from="2000-01-01")
+                orders = self.report(key, may_be_empty=not self.HAS_ORDERS,
+                                     date_from="2000-01-01")
                 for row in orders["rows"]:
                     self.assertGreater(row["OUTSTANDING_QTY"], 0)
                     self.assertAlmostEqual(row["QTY"] - row[done], row["OUTSTANDING_QTY"])
@@ -162,6 +165,8 @@ class ReportsAgree(unittest.TestCase):
                     "EXISTS (SELECT 1 FROM PH_GRDTL g WHERE g.FROMDTLKEY = l.DTLKEY AND "
                     "g.FROMDOCTYPE = 'PO')")[0]["N"]
                 self.assertEqual(orders["row_count"], open_lines)
+        if not self.HAS_ORDERS:
+            return
         # The demo company's first order was delivered in full and is not listed.
         listed = {row["DOCNO"] for row in self.report("outstanding_sales_orders",
                                                       date_from="2000-01-01")["rows"]}
@@ -198,6 +203,7 @@ class ReportsAgree(unittest.TestCase):
 class LargeCompanyReportsAgree(ReportsAgree):
     DAYS = 2
     ENV = {"TALLYRA_SIM_DB": LARGE_DB}
+    HAS_ORDERS = False  # its ordinary trading makes no orders
 
 
 if __name__ == "__main__":
