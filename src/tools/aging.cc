@@ -53,12 +53,15 @@ asio::awaitable<Result<Json>> aging_report(const ComWorker& worker, AgingParams 
 
   // The amounts open on the day asked; when the knock-offs cannot be read, those open today,
   // and the answer says so for a day in the past.
+  // (Statements are named before they are awaited: GCC destroys some temporaries of a co_await
+  // expression twice.)
   OpenAmounts amounts = OpenAmounts::kOnTheDay;
-  Result<QueryResult> rows =
-      co_await run_select(worker, aging_sql(params.party, as_at, code, amounts), row_limit);
+  std::string rows_query = aging_sql(params.party, as_at, code, amounts);
+  Result<QueryResult> rows = co_await run_select(worker, std::move(rows_query), row_limit);
   if (!rows.ok()) {
     amounts = OpenAmounts::kAsStoredToday;
-    rows = co_await run_select(worker, aging_sql(params.party, as_at, code, amounts), row_limit);
+    std::string stored_query = aging_sql(params.party, as_at, code, amounts);
+    rows = co_await run_select(worker, std::move(stored_query), row_limit);
     if (!rows.ok()) co_return Result<Json>(std::move(rows).error());
   }
   const std::string note =

@@ -59,14 +59,14 @@ ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& serve
 
   const ComWorker& worker = server.com_worker();
   OpenAmounts amounts = OpenAmounts::kOnTheDay;
-  Result<QueryResult> rows = co_await run_select(
-      worker, outstanding_invoices_sql(as_of, code, params.overdue_only, amounts), params.max_rows);
+  std::string query = outstanding_invoices_sql(as_of, code, params.overdue_only, amounts);
+  Result<QueryResult> rows = co_await run_select(worker, std::move(query), params.max_rows);
   if (!rows.ok()) {
-    // The knock-offs could not be read: the amounts as the invoices stand today.
+    // The knock-offs could not be read: the amounts as the invoices stand today. (Statements are
+    // named before they are awaited: GCC destroys some temporaries of a co_await twice.)
     amounts = OpenAmounts::kAsStoredToday;
-    rows = co_await run_select(worker,
-                               outstanding_invoices_sql(as_of, code, params.overdue_only, amounts),
-                               params.max_rows);
+    std::string stored_query = outstanding_invoices_sql(as_of, code, params.overdue_only, amounts);
+    rows = co_await run_select(worker, std::move(stored_query), params.max_rows);
     if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
   }
   const std::string note =
