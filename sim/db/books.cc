@@ -81,11 +81,23 @@ PostingInput Books::cash_posting(Posting kind, const std::string& method, const 
   return input;
 }
 
-void Books::post(const PostingHead& head, const PostingInput& input) {
-  post(head, postings_of(input));
+const PartyDef* Books::party_of(const PostingInput& input) const {
+  if (input.side == PartySide::kCustomer) return masters_.customer(input.party);
+  if (input.side == PartySide::kSupplier) return masters_.supplier(input.party);
+  return nullptr;
 }
 
-void Books::post(const PostingHead& head, const std::vector<LedgerLine>& postings) {
+void Books::post(const PostingHead& head, const PostingInput& input) {
+  const PartyDef* party = party_of(input);
+  if (party == nullptr || party->currency.empty()) {
+    post(head, postings_of(input));
+  } else {
+    post(head, postings_of(input), party->currency, party->rate);
+  }
+}
+
+void Books::post(const PostingHead& head, const std::vector<LedgerLine>& postings,
+                 const std::string& currency, std::int64_t rate) {
   Cents dr = 0;
   Cents cr = 0;
   for (const LedgerLine& posting : postings) {
@@ -96,28 +108,81 @@ void Books::post(const PostingHead& head, const std::vector<LedgerLine>& posting
     fail("Unbalanced posting of " + head.docno);
     return;
   }
-  for (const LedgerLine& posting : postings) {
+  // Each line in the company's currency; what rounding leaves over goes to the largest line of
+  // the short side, so that the local amounts balance as well.
+  std::vector<LedgerLine> local = postings;
+  Cents local_dr = 0;
+  Cents local_cr = 0;
+  for (LedgerLine& line : local) {
+    line.dr = to_local(line.dr, rate);
+    line.cr = to_local(line.cr, rate);
+    local_dr += line.dr;
+    local_cr += line.cr;
+  }
+  if (local_dr != local_cr) {
+    const bool credit_short = local_dr > local_cr;
+    LedgerLine* largest = nullptr;
+    for (LedgerLine& line : local) {
+      const Cents amount = credit_short ? line.cr : line.dr;
+      if (amount != 0 &&
+          (largest == nullptr || amount > (credit_short ? largest->cr : largest->dr)))
+        largest = &line;
+    }
+    if (largest == nullptr) {
+      fail("Unbalanced posting of " + head.docno);
+      return;
+    }
+    (credit_short ? largest->cr : largest->dr) +=
+        credit_short ? local_dr - local_cr : local_cr - local_dr;
+  }
+  const std::string& code_of_currency = currency.empty() ? masters_.currency : currency;
+  for (std::size_t i = 0; i < postings.size(); ++i) {
+    const LedgerLine& posting = postings[i];
     if (posting.dr == 0 && posting.cr == 0) continue;
-    writer_.insert("GL_TRANS", {{"DOCKEY", next_key()},
-                                {"CODE", posting.code},
-                                {"POSTDATE", head.date},
-                                {"TAXDATE", head.date},
-                                {"REF1", head.docno},
-                                {"REF2", text_or_null(head.ref2)},
-                                {"FROMDOCTYPE", head.type},
-                                {"FROMDOCKEY", head.dockey},
-                                {"JOURNAL", head.journal},
-                                {"DESCRIPTION", posting.description},
-                                {"PROJECT", std::string(kNoProject)},
-                                {"CURRENCYCODE", masters_.currency},
-                                {"CURRENCYRATE", std::int64_t{1}},
-                                {"DR", money(posting.dr)},
-                                {"CR", money(posting.cr)},
-                                {"LOCALDR", money(posting.dr)},
-                                {"LOCALCR", money(posting.cr)},
-                                {"CANCELLED", head.cancelled}});
+    writer_.insert("GL_TRANS",
+                   {{"DOCKEY", next_key()},
+                    {"CODE", posting.code},
+                    {"POSTDATE", head.date},
+                    {"TAXDATE", head.date},
+                    {"REF1", head.docno},
+                    {"REF2", text_or_null(head.ref2)},
+                    {"FROMDOCTYPE", head.type},
+                    {"FROMDOCKEY", head.dockey},
+                    {"JOURNAL", head.journal},
+                    {"DESCRIPTION", posting.description},
+                    {"PROJECT", std::string(kNoProject)},
+                    {"CURRENCYCODE", code_of_currency},
+                    {"CURRENCYRATE", rate == 10000 ? Param{std::int64_t{1}} : rate_param(rate)},
+                    {"DR", money(posting.dr)},
+                    {"CR", money(posting.cr)},
+                    {"LOCALDR", money(local[i].dr)},
+                    {"LOCALCR", money(local[i].cr)},
+                    {"CANCELLED", head.cancelled}});
     ++ledger_lines_;
-    if (!head.cancelled) balances_[posting.code] += posting.dr - posting.cr;
+    if (!head.cancelled) {
+      const Cents change = local[i].dr - local[i].cr;
+      balances_[posting.code] += change;
+      posted_[head.dockey].push_back({posting.code, change, head.date});
+    }
+  }
+}
+
+void Books::cancel(const std::string& table, const Written& document) {
+  writer_.run("UPDATE " + table + " SET CANCELLED = TRUE WHERE DOCKEY = ?", {document.dockey});
+  writer_.run("UPDATE GL_TRANS SET CANCELLED = TRUE WHERE FROMDOCKEY = ?", {document.dockey});
+  for (const Posted& posted : posted_[document.dockey]) balances_[posted.code] -= posted.change;
+  posted_.erase(document.dockey);
+  for (const KnockOff& knock_off : knocked_off_[document.dockey]) {
+    auto found = open_.find(knock_off.dockey);
+    if (found == open_.end()) continue;
+    writer_.run(
+        "UPDATE " + found->second.table + " SET PAYMENTAMT = PAYMENTAMT - ? WHERE DOCKEY = ?",
+        {money(knock_off.amount), knock_off.dockey});
+    found->second.paid -= knock_off.amount;
+  }
+  knocked_off_.erase(document.dockey);
+  if (table == "AR_PM" || table == "AR_CN" || table == "AP_SP" || table == "AP_SC") {
+    writer_.run("UPDATE " + table + " SET UNAPPLIEDAMT = 0 WHERE DOCKEY = ?", {document.dockey});
   }
 }
 
@@ -138,6 +203,9 @@ void Books::apply(const std::string& from_table, const std::string& from_type,
       return;
     }
     OpenItem& item = found->second;
+    const PartyDef* party =
+        knock_off_table == "AR_KNOCKOFF" ? masters_.customer(code) : masters_.supplier(code);
+    const std::int64_t rate = party != nullptr ? party->rate : 10000;
     writer_.insert(knock_off_table, {{"KOKEY", next_key()},
                                      {"FROMDOCTYPE", from_type},
                                      {"FROMDOCKEY", from_dockey},
@@ -145,10 +213,11 @@ void Books::apply(const std::string& from_table, const std::string& from_type,
                                      {"TODOCKEY", item.dockey},
                                      {"KODATE", date},
                                      {"KOAMT", money(knock_off.amount)},
-                                     {"LOCALKOAMT", money(knock_off.amount)}});
+                                     {"LOCALKOAMT", money(to_local(knock_off.amount, rate))}});
     writer_.run("UPDATE " + item.table + " SET PAYMENTAMT = PAYMENTAMT + ? WHERE DOCKEY = ?",
                 {money(knock_off.amount), item.dockey});
     item.paid += knock_off.amount;
+    knocked_off_[from_dockey].push_back(knock_off);
   }
 }
 
@@ -171,6 +240,16 @@ const OpenItem* Books::open_item(std::int64_t dockey) const {
 Cents Books::balance(const std::string& code) const {
   auto found = balances_.find(code);
   return found == balances_.end() ? 0 : found->second;
+}
+
+Cents Books::balance_on(const std::string& code, Day day) const {
+  Cents sum = 0;
+  for (const auto& [dockey, lines] : posted_) {
+    for (const Posted& posted : lines) {
+      if (posted.code == code && posted.date.days <= day.days) sum += posted.change;
+    }
+  }
+  return sum;
 }
 
 std::int64_t Books::stock(const std::string& item) const {
@@ -260,10 +339,10 @@ Written Books::write_trading(const std::string& table, const PartyDef& party, Da
                          {"TERMS", party.terms},
                          {"DESCRIPTION", description},
                          {"PROJECT", std::string(kNoProject)},
-                         {"CURRENCYCODE", masters_.currency},
-                         {"CURRENCYRATE", std::int64_t{1}},
+                         {"CURRENCYCODE", currency_of(party, masters_)},
+                         {"CURRENCYRATE", rate_of(party)},
                          {"DOCAMT", money(written.amount)},
-                         {"LOCALDOCAMT", money(written.amount)},
+                         {"LOCALDOCAMT", money(to_local(written.amount, party.rate))},
                          {"CANCELLED", cancelled},
                          {"NOTE", text_or_null(note)},
                          {"LASTMODIFIED", date}});
@@ -301,10 +380,10 @@ Written Books::write_ledger_document(const std::string& table, const std::string
                                    {"TAX", text_or_null(line.tax)},
                                    {"TAXRATE", def ? Param{rate_text(def->rate)} : Param{}},
                                    {"TAXAMT", money(tax)},
-                                   {"LOCALTAXAMT", money(tax)},
+                                   {"LOCALTAXAMT", money(to_local(tax, party.rate))},
                                    {"TAXABLEAMT", money(def ? line.amount : 0)},
                                    {"AMOUNT", money(line.amount)},
-                                   {"LOCALAMOUNT", money(line.amount)}});
+                                   {"LOCALAMOUNT", money(to_local(line.amount, party.rate))}});
     written.amount += line.amount + tax;
   }
   const bool customer = table.rfind("AR_", 0) == 0;
@@ -318,10 +397,10 @@ Written Books::write_ledger_document(const std::string& table, const std::string
       {"TERMS", party.terms},
       {"DESCRIPTION", description},
       {"PROJECT", std::string(kNoProject)},
-      {"CURRENCYCODE", masters_.currency},
-      {"CURRENCYRATE", std::int64_t{1}},
+      {"CURRENCYCODE", currency_of(party, masters_)},
+      {"CURRENCYRATE", rate_of(party)},
       {"DOCAMT", money(written.amount)},
-      {"LOCALDOCAMT", money(written.amount)},
+      {"LOCALDOCAMT", money(to_local(written.amount, party.rate))},
       {"JOURNAL", std::string(customer ? "SALES" : "PURCHASE")}};
   if (owed) row.push_back({"DUEDATE", add_days(date, masters_.term_days(party.terms))});
   if (customer) {
@@ -354,10 +433,10 @@ Written Books::write_payment(const std::string& table, const PartyDef& party, Da
                          {"CHEQUENUMBER", Param{}},
                          {"JOURNAL", std::string(pm ? pm->journal : "BANK")},
                          {"PROJECT", std::string(kNoProject)},
-                         {"CURRENCYCODE", masters_.currency},
-                         {"CURRENCYRATE", std::int64_t{1}},
+                         {"CURRENCYCODE", currency_of(party, masters_)},
+                         {"CURRENCYRATE", rate_of(party)},
                          {"DOCAMT", money(amount)},
-                         {"LOCALDOCAMT", money(amount)},
+                         {"LOCALDOCAMT", money(to_local(amount, party.rate))},
                          {"UNAPPLIEDAMT", money(unapplied)}});
   return written;
 }

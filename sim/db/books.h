@@ -84,8 +84,18 @@ class Books {
   // Ok, or the first failure: the books' own, else the writer's.
   Status status() const;
 
-  // Writes the master tables; call once, first.
+  // Writes the master tables; call once, first. Parties opened later are left for
+  // `write_later_parties`.
   void write_masters(Day created);
+  // Writes the parties opened after the year's trading (and the foreign currencies), with keys
+  // after every document's.
+  void write_later_parties(Day created);
+
+  // Cancels a document already written, as the application does: the document and its ledger
+  // lines stay, marked cancelled, and take nothing from the accounts; its knock-offs stay
+  // recorded but no longer pay anything off. `table` is the document's table (AR_PM, AR_CN,
+  // GL_JE, ...).
+  void cancel(const std::string& table, const Written& document);
 
   // Sales: an invoice of the Sales module (SL_IV with its AR_IV), and the documents before it,
   // which post nothing.
@@ -138,6 +148,8 @@ class Books {
   const OpenItem* open_item(std::int64_t dockey) const;
   // Debit-positive balance of a GL code from the postings so far (cancelled ones left out).
   Cents balance(const std::string& code) const;
+  // The same from the postings dated on or before `day`.
+  Cents balance_on(const std::string& code, Day day) const;
   std::int64_t stock(const std::string& item) const;
 
   // Writes OUTSTANDING, BALSQTY and the numbering table. Call once, last.
@@ -174,7 +186,12 @@ class Books {
                             Cents total, const std::vector<AccountLine>& lines) const;
   // Writes the ledger lines that the posting rules give for `input`.
   void post(const PostingHead& head, const PostingInput& input);
-  void post(const PostingHead& head, const std::vector<LedgerLine>& postings);
+  // `postings` are in `currency` ("" for the company's), converted at `rate` (ten-thousandths).
+  void post(const PostingHead& head, const std::vector<LedgerLine>& postings,
+            const std::string& currency = "", std::int64_t rate = 10000);
+  void write_party(const PartyDef& def, bool is_customer, Day created);
+  // The party a posting names, or nullptr.
+  const PartyDef* party_of(const PostingInput& input) const;
   void add_open_item(OpenItem item);
   void apply(const std::string& from_table, const std::string& from_type, std::int64_t from_dockey,
              const std::string& code, Day date, const std::vector<KnockOff>& applied);
@@ -207,6 +224,15 @@ class Books {
   std::unordered_map<std::int64_t, OpenItem> open_;
   std::map<std::string, std::vector<std::int64_t>> open_by_party_;
   std::unordered_map<std::string, Cents> balances_;
+  std::map<std::string, std::int64_t> account_keys_;  // GL_ACC code -> DOCKEY
+  // What each document posted (code, local debit minus credit) and knocked off, for `cancel`.
+  struct Posted {
+    std::string code;
+    Cents change = 0;  // local debit minus credit
+    Day date;
+  };
+  std::unordered_map<std::int64_t, std::vector<Posted>> posted_;
+  std::unordered_map<std::int64_t, std::vector<KnockOff>> knocked_off_;
   std::unordered_map<std::string, std::int64_t> stock_;
   std::optional<std::string> error_;
 };

@@ -100,7 +100,65 @@ void write_credentials(SqlWriter& writer, Books& books, Day day) {
                                 {"IMPORTED", day}});
 }
 
+void write_account(SqlWriter& w, std::map<std::string, std::int64_t>& keys, std::int64_t key,
+                   const std::string& code, const std::string& description, const std::string& type,
+                   const std::string& parent, const std::string& special) {
+  keys[code] = key;
+  auto parent_key = keys.find(parent);
+  w.insert("GL_ACC", {{"DOCKEY", key},
+                      {"PARENT", parent_key == keys.end() ? Param{} : Param{parent_key->second}},
+                      {"CODE", code},
+                      {"DESCRIPTION", description},
+                      {"ACCTYPE", type},
+                      {"SPECIALACCTYPE", text_or_null(special)}});
+}
+
 }  // namespace
+
+void Books::write_party(const PartyDef& def, bool is_customer, Day created) {
+  SqlWriter& w = writer_;
+  const std::string control = is_customer ? "300-000" : "400-000";
+  write_account(w, account_keys_, next_key(), def.code, def.name, is_customer ? "CA" : "CL",
+                control, "");
+  const std::string table = is_customer ? "AR_CUSTOMER" : "AP_SUPPLIER";
+  w.insert(table, {{"CODE", def.code},
+                   {"CONTROLACCOUNT", control},
+                   {"COMPANYNAME", def.name},
+                   {"AREA", def.area},
+                   {"AGENT", def.agent},
+                   {"CREDITTERM", def.terms},
+                   {"CREDITLIMIT", money(def.credit_limit)},
+                   {"CURRENCYCODE", currency_of(def, masters_)},
+                   {"STATUS", std::string(def.active ? "A" : "I")},
+                   {"BRN", def.brn},
+                   {"TIN", def.tin},
+                   {"REMARK", def.active ? Param{} : Param{std::string("Closed the account.")}},
+                   {"CREATIONDATE", created},
+                   {"LASTMODIFIED", created}});
+  const std::string branches = table + "BRANCH";
+  write_branch(w, branches, next_key(), def.code, "B", "BILLING", def.billing);
+  int number = 0;
+  for (const AddressDef& delivery : def.deliveries) {
+    write_branch(w, branches, next_key(), def.code, "D", "DELIVERY " + std::to_string(++number),
+                 delivery);
+  }
+}
+
+void Books::write_later_parties(Day created) {
+  for (const CurrencyDef& currency : masters_.foreign_currencies) {
+    writer_.insert("CURRENCY", {{"CODE", currency.code},
+                                {"DESCRIPTION", currency.description},
+                                {"SYMBOL", currency.symbol},
+                                {"BUYINGRATE", rate_param(currency.rate)},
+                                {"SELLINGRATE", rate_param(currency.rate)}});
+  }
+  for (const PartyDef& def : masters_.customers) {
+    if (def.opened_later) write_party(def, true, created);
+  }
+  for (const PartyDef& def : masters_.suppliers) {
+    if (def.opened_later) write_party(def, false, created);
+  }
+}
 
 void Books::write_masters(Day created) {
   SqlWriter& w = writer_;
@@ -112,53 +170,16 @@ void Books::write_masters(Day created) {
                         {"DESCRIPTION", std::string("Malaysian Ringgit")},
                         {"SYMBOL", std::string("RM")}});
 
-  std::map<std::string, std::int64_t> account_keys;
-  auto account = [&](const std::string& code, const std::string& description,
-                     const std::string& type, const std::string& parent,
-                     const std::string& special) {
-    const std::int64_t key = next_key();
-    account_keys[code] = key;
-    auto parent_key = account_keys.find(parent);
-    w.insert("GL_ACC",
-             {{"DOCKEY", key},
-              {"PARENT", parent_key == account_keys.end() ? Param{} : Param{parent_key->second}},
-              {"CODE", code},
-              {"DESCRIPTION", description},
-              {"ACCTYPE", type},
-              {"SPECIALACCTYPE", text_or_null(special)}});
-  };
   for (const AccountDef& def : masters_.accounts) {
-    account(def.code, def.description, def.type, def.parent, def.special);
+    write_account(w, account_keys_, next_key(), def.code, def.description, def.type, def.parent,
+                  def.special);
   }
-
-  auto party = [&](const PartyDef& def, bool is_customer) {
-    const std::string control = is_customer ? "300-000" : "400-000";
-    account(def.code, def.name, is_customer ? "CA" : "CL", control, "");
-    const std::string table = is_customer ? "AR_CUSTOMER" : "AP_SUPPLIER";
-    w.insert(table, {{"CODE", def.code},
-                     {"CONTROLACCOUNT", control},
-                     {"COMPANYNAME", def.name},
-                     {"AREA", def.area},
-                     {"AGENT", def.agent},
-                     {"CREDITTERM", def.terms},
-                     {"CREDITLIMIT", money(def.credit_limit)},
-                     {"CURRENCYCODE", masters_.currency},
-                     {"STATUS", std::string(def.active ? "A" : "I")},
-                     {"BRN", def.brn},
-                     {"TIN", def.tin},
-                     {"REMARK", def.active ? Param{} : Param{std::string("Closed the account.")}},
-                     {"CREATIONDATE", created},
-                     {"LASTMODIFIED", created}});
-    const std::string branches = table + "BRANCH";
-    write_branch(w, branches, next_key(), def.code, "B", "BILLING", def.billing);
-    int number = 0;
-    for (const AddressDef& delivery : def.deliveries) {
-      write_branch(w, branches, next_key(), def.code, "D", "DELIVERY " + std::to_string(++number),
-                   delivery);
-    }
-  };
-  for (const PartyDef& def : masters_.customers) party(def, true);
-  for (const PartyDef& def : masters_.suppliers) party(def, false);
+  for (const PartyDef& def : masters_.customers) {
+    if (!def.opened_later) write_party(def, true, created);
+  }
+  for (const PartyDef& def : masters_.suppliers) {
+    if (!def.opened_later) write_party(def, false, created);
+  }
 
   write_code_table(w, "TERMS", masters_.terms);
   write_code_table(w, "AGENT", masters_.agents);

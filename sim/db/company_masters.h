@@ -48,6 +48,12 @@ struct PartyDef {
   int pay_delay = 0;           // days after the due date when invoices get paid
   int weight = 1;              // share of the sales invoices
   int trading_days = -1;       // days from the start during which it trades; -1 for always
+  // The party's own currency ("" for the company's) and its rate to the company's currency in
+  // ten-thousandths (4.2150 is 42150).
+  std::string currency{};
+  std::int64_t rate = 10000;
+  // Opened after the year's trading was entered: its master rows come after every document's.
+  bool opened_later = false;
 };
 
 struct ItemDef {
@@ -80,10 +86,18 @@ struct CodeDef {
   std::string journal;  // PMMETHOD: JOURNAL
 };
 
+struct CurrencyDef {
+  std::string code;
+  std::string description;
+  std::string symbol;
+  std::int64_t rate = 10000;  // to the company's currency, in ten-thousandths
+};
+
 struct CompanyMasters {
   std::vector<std::pair<std::string, std::string>> profile;  // SY_PROFILE text columns
   Day myinvois_start;
-  std::string currency;
+  std::string currency{};
+  std::vector<CurrencyDef> foreign_currencies;
   std::vector<AccountDef> accounts;
   std::vector<PartyDef> customers;
   std::vector<PartyDef> suppliers;

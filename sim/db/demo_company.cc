@@ -5,6 +5,7 @@
 #include "sim/db/calendar.h"
 #include "sim/db/company_file.h"
 #include "sim/db/database.h"
+#include "sim/db/demo_later_entries.h"
 #include "sim/db/trading.h"
 
 namespace tallyra::sim {
@@ -199,6 +200,7 @@ Status fill_demo(SqlWriter& writer, std::int64_t& last_key) {
   Trading trading(books, TradingPlan{start, today, 1.5, 0, kDemoSeed});
   DemoScript script(trading, start, today);
   trading.run([&script](Day day) { script(day); });
+  write_later_entries(books, start, today);
   books.finish();
   last_key = books.last_key();
   return books.status();

@@ -204,6 +204,69 @@ std::vector<PartyDef> customers() {
        2,
        4},
   };
+  // Opened after the year's trading was entered, with documents of their own: one trading in
+  // ringgit whose invoices were paid off in parts over several quarters, and two abroad, billed
+  // in their own currencies.
+  std::vector<PartyDef> later = {
+      {"300-H0001",
+       "Harbourfront Provisions Pte. Ltd.",
+       "----",
+       "----",
+       "30 Days",
+       0,
+       true,
+       "201912345K",
+       "",
+       address({"80 Pasir Panjang Road", "#04-12 Mapletree Business City"}, "117372", "Singapore",
+               "Singapore", "Ms. Chloe Ng", "+65 6271 3300", "payables@harbourfront.example.sg"),
+       {},
+       "310-001",
+       0,
+       1,
+       0,
+       "SGD",
+       34125,
+       true},
+      {"300-K0001",
+       "Kedai Serbaneka Kenanga",
+       "KL",
+       "LIM",
+       "30 Days",
+       2500000,
+       true,
+       "JM0789012-A",
+       "IG50789012030",
+       address({"No. 14, Jalan Kenanga", "Pudu"}, "55200", "Kuala Lumpur", "W.P. Kuala Lumpur",
+               "Puan Kenanga", "03-2145 8800", "kenanga.serbaneka@example.my"),
+       {},
+       "310-001",
+       0,
+       1,
+       0,
+       "",
+       10000,
+       true},
+      {"300-W0001",
+       "Westbay Fine Foods LLC",
+       "----",
+       "----",
+       "60 Days",
+       0,
+       true,
+       "",
+       "",
+       address({"1450 Harbor Boulevard", "Suite 300"}, "94607", "Oakland", "California",
+               "Accounts Payable", "+1 510 555 0142", "ap@westbay.example.com"),
+       {},
+       "310-001",
+       0,
+       1,
+       0,
+       "USD",
+       44375,
+       true},
+  };
+  all.insert(all.end(), later.begin(), later.end());
   return all;
 }
 
@@ -284,6 +347,26 @@ std::vector<PartyDef> suppliers() {
        "310-001",
        0,
        1},
+      // Opened after the year's trading was entered; billed in Singapore dollars.
+      {"400-S0001",
+       "Straits Commodities Pte. Ltd.",
+       "----",
+       "----",
+       "30 Days",
+       0,
+       true,
+       "200407788D",
+       "",
+       address({"10 Anson Road", "#22-02 International Plaza"}, "079903", "Singapore", "Singapore",
+               "Finance", "+65 6225 4100", "finance@straits.example.sg"),
+       {},
+       "310-001",
+       0,
+       1,
+       0,
+       "SGD",
+       34125,
+       true},
   };
   return all;
 }
@@ -342,6 +425,8 @@ CompanyMasters build() {
   };
   m.myinvois_start = make_day(2025, 7, 1);
   m.currency = "MYR";
+  m.foreign_currencies = {{"SGD", "Singapore Dollar", "S$", 34125},
+                          {"USD", "US Dollar", "US$", 44375}};
   m.accounts = chart_of_accounts();
   m.customers = customers();
   m.suppliers = suppliers();

@@ -32,13 +32,15 @@ Json aging_totals_of(const std::vector<Json>& rows) {
   return totals;
 }
 
-Json aging_result(const std::string& as_at, Party party, Json totals, QueryResult rows) {
+Json aging_result(const std::string& as_at, Party party, Json totals, QueryResult rows,
+                  const std::string& note) {
   Json result = Json::object();
   result["as_at"] = as_at;
   result["party"] = party_word(party);
   result["totals"] = std::move(totals);
   result["rows"] = std::move(rows.rows);
   if (rows.truncated) result["truncated"] = true;
+  if (!note.empty()) result["note"] = note;
   return result;
 }
 
@@ -49,21 +51,34 @@ asio::awaitable<Result<Json>> aging_report(const ComWorker& worker, AgingParams 
   const std::string as_at = date->has_value() ? **date : today_text();
   const std::string code = aging_code(params.code);
 
-  std::string rows_query = aging_sql(params.party, as_at, code);
+  // The amounts open on the day asked; when the knock-offs cannot be read, those open today,
+  // and the answer says so for a day in the past.
+  // (Statements are named before they are awaited: GCC destroys some temporaries of a co_await
+  // expression twice.)
+  OpenAmounts amounts = OpenAmounts::kOnTheDay;
+  std::string rows_query = aging_sql(params.party, as_at, code, amounts);
   Result<QueryResult> rows = co_await run_select(worker, std::move(rows_query), row_limit);
-  if (!rows.ok()) co_return Result<Json>(std::move(rows).error());
+  if (!rows.ok()) {
+    amounts = OpenAmounts::kAsStoredToday;
+    std::string stored_query = aging_sql(params.party, as_at, code, amounts);
+    rows = co_await run_select(worker, std::move(stored_query), row_limit);
+    if (!rows.ok()) co_return Result<Json>(std::move(rows).error());
+  }
+  const std::string note =
+      amounts == OpenAmounts::kAsStoredToday && as_at < today_text() ? open_today_note(as_at) : "";
 
   // Rows cut at the limit must not cut the totals: they are then summed over every party.
   Json totals;
   if (rows->truncated) {
-    std::string totals_query = aging_totals_sql(params.party, as_at, code);
+    std::string totals_query = aging_totals_sql(params.party, as_at, code, amounts);
     Result<QueryResult> all = co_await run_select(worker, std::move(totals_query), 1);
     if (!all.ok()) co_return Result<Json>(std::move(all).error());
     totals = aging_totals_of(all->rows);
   } else {
     totals = aging_totals_of(rows->rows);
   }
-  co_return Result<Json>(aging_result(as_at, params.party, std::move(totals), std::move(*rows)));
+  co_return Result<Json>(
+      aging_result(as_at, params.party, std::move(totals), std::move(*rows), note));
 }
 
 asio::awaitable<Result<Json>> aging_totals(const ComWorker& worker, Party party, std::string as_at,

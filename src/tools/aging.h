@@ -52,13 +52,17 @@ std::string aging_code(std::string_view code);
 // rows (a missing or non-numeric value counts as 0) and rounded to cents; 0.0 without rows.
 Json aging_totals_of(const std::vector<Json>& rows);
 
-// The aging answer: {as_at, party, totals, rows}, and "truncated": true after them only when the
-// rows were cut at the row limit (the totals then come from a query over every party).
-Json aging_result(const std::string& as_at, Party party, Json totals, QueryResult rows);
+// The aging answer: {as_at, party, totals, rows}, then "truncated": true only when the rows were
+// cut at the row limit (the totals then come from a query over every party), then "note" only
+// when `note` is not empty.
+Json aging_result(const std::string& as_at, Party party, Json totals, QueryResult rows,
+                  const std::string& note = "");
 
 // The aging answer for `params`, built from one SELECT on the COM worker (two when there are more
-// parties than `row_limit`). Fails with the Message "as_at must be a date in YYYY-MM-DD format"
-// before any query runs, or with the ToolError of a failed query.
+// parties than `row_limit`). The amounts are those open on as_at: payments and notes knocked off
+// after it do not count. When the knock-offs cannot be read the amounts are those open today,
+// and for an as_at before today the answer's "note" says so. Fails with the Message "as_at must be
+// a date in YYYY-MM-DD format" before any query runs, or with the ToolError of a failed query.
 asio::awaitable<Result<Json>> aging_report(const ComWorker& worker, AgingParams params,
                                            std::uint64_t row_limit = kAgingRowLimit);
 

@@ -1,5 +1,6 @@
 #include "tools/aging_sql.h"
 
+#include "tools/open_amounts.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {
@@ -7,22 +8,28 @@ namespace {
 
 struct AgingTables {
   std::string_view invoices;
+  std::string_view invoice_type;
   std::string_view debit_notes;
+  std::string_view debit_note_type;
   std::string_view parties;
 };
 
 AgingTables tables_of(Party party) {
-  if (party == Party::kSupplier) return {"AP_PI", "AP_SD", "AP_SUPPLIER"};
-  return {"AR_IV", "AR_DN", "AR_CUSTOMER"};
+  if (party == Party::kSupplier) return {"AP_PI", "PI", "AP_SD", "SD", "AP_SUPPLIER"};
+  return {"AR_IV", "IV", "AR_DN", "DN", "AR_CUSTOMER"};
 }
 
-std::string documents_of(std::string_view table, const std::string& day,
-                         const std::string& code_filter) {
-  std::string sql = "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM ";
+std::string documents_of(Party party, std::string_view table, std::string_view doc_type,
+                         const std::string& day, const std::string& code_filter,
+                         OpenAmounts amounts) {
+  const std::string open = open_amount_sql("d", amounts);
+  std::string sql = "SELECT d.CODE, d.DUEDATE, " + open + " AS OUTSTANDING FROM ";
   sql += table;
-  sql += " d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE ";
+  sql += " d";
+  sql += later_knock_offs_join(party, doc_type, "d", day, amounts);
+  sql += " WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE ";
   sql += day;
-  sql += " AND d.DOCAMT - d.PAYMENTAMT <> 0";
+  sql += " AND " + open + " <> 0";
   sql += code_filter;
   return sql;
 }
@@ -39,25 +46,29 @@ std::string bucket_columns(const std::string& day) {
 
 }  // namespace
 
-std::string aging_documents_sql(Party party, std::string_view as_at, std::string_view code) {
+std::string aging_documents_sql(Party party, std::string_view as_at, std::string_view code,
+                                OpenAmounts amounts) {
   const AgingTables tables = tables_of(party);
   const std::string day = quote_sql(as_at);
   const std::string code_filter = code.empty() ? "" : " AND d.CODE = " + quote_sql(code);
-  return documents_of(tables.invoices, day, code_filter) + " UNION ALL " +
-         documents_of(tables.debit_notes, day, code_filter);
+  return documents_of(party, tables.invoices, tables.invoice_type, day, code_filter, amounts) +
+         " UNION ALL " +
+         documents_of(party, tables.debit_notes, tables.debit_note_type, day, code_filter, amounts);
 }
 
-std::string aging_sql(Party party, std::string_view as_at, std::string_view code) {
+std::string aging_sql(Party party, std::string_view as_at, std::string_view code,
+                      OpenAmounts amounts) {
   const std::string day = quote_sql(as_at);
   return "SELECT x.CODE, MAX(p.COMPANYNAME) AS COMPANYNAME, " + bucket_columns(day) + " FROM (" +
-         aging_documents_sql(party, as_at, code) + ") x LEFT JOIN " +
+         aging_documents_sql(party, as_at, code, amounts) + ") x LEFT JOIN " +
          std::string(tables_of(party).parties) +
          " p ON p.CODE = x.CODE GROUP BY x.CODE ORDER BY 8 DESC";
 }
 
-std::string aging_totals_sql(Party party, std::string_view as_at, std::string_view code) {
+std::string aging_totals_sql(Party party, std::string_view as_at, std::string_view code,
+                             OpenAmounts amounts) {
   return "SELECT " + bucket_columns(quote_sql(as_at)) + " FROM (" +
-         aging_documents_sql(party, as_at, code) + ") x";
+         aging_documents_sql(party, as_at, code, amounts) + ") x";
 }
 
 }  // namespace tallyra

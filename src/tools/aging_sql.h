@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/open_amounts.h"
 #include "tools/party.h"
 
 namespace tallyra {
@@ -17,16 +18,20 @@ inline constexpr std::array<std::string_view, 6> kAgingAmountKeys = {
 // The documents that count, with their party code, due date and outstanding amount: for a
 // customer its invoices and debit notes (AR_IV, AR_DN), for a supplier its invoices and debit
 // notes (AP_PI, AP_SD); not cancelled, dated on or before `as_at` (YYYY-MM-DD, already checked),
-// with an amount outstanding as the documents stand now. `code` is the party code exactly as it
+// with an amount outstanding on that day: what was knocked off after it is still open (or, with
+// kAsStoredToday, the amount as the documents stand now). `code` is the party code exactly as it
 // is to be compared (already trimmed and upper-cased by the caller); empty means every party.
-std::string aging_documents_sql(Party party, std::string_view as_at, std::string_view code);
+std::string aging_documents_sql(Party party, std::string_view as_at, std::string_view code,
+                                OpenAmounts amounts = OpenAmounts::kOnTheDay);
 
 // One row per party code: CODE, COMPANYNAME, the five buckets and TOTAL, largest TOTAL first.
 // Due on or after `as_at` is not yet due; a document without a due date counts in TOTAL only.
-std::string aging_sql(Party party, std::string_view as_at, std::string_view code);
+std::string aging_sql(Party party, std::string_view as_at, std::string_view code,
+                      OpenAmounts amounts = OpenAmounts::kOnTheDay);
 
 // One row with the six amount columns summed over every party; used when the rows of aging_sql
 // were cut at the row limit, so that the totals still cover every party.
-std::string aging_totals_sql(Party party, std::string_view as_at, std::string_view code);
+std::string aging_totals_sql(Party party, std::string_view as_at, std::string_view code,
+                             OpenAmounts amounts = OpenAmounts::kOnTheDay);
 
 }  // namespace tallyra

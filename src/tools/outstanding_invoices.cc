@@ -22,26 +22,31 @@ constexpr const char* kDescription =
 }  // namespace
 
 std::string outstanding_invoices_sql(std::string_view as_of, std::string_view customer_code,
-                                     bool overdue_only) {
+                                     bool overdue_only, OpenAmounts amounts) {
   const std::string day = quote_sql(as_of);
+  const std::string open = open_amount_sql("iv", amounts);
+  const std::string paid = amounts == OpenAmounts::kOnTheDay
+                               ? "iv.PAYMENTAMT - COALESCE(l.LATER, 0) AS PAYMENTAMT"
+                               : "iv.PAYMENTAMT";
   std::string conditions =
-      "iv.CANCELLED = FALSE AND iv.DOCAMT - iv.PAYMENTAMT <> 0 AND iv.DOCDATE <= DATE " + day;
+      "iv.CANCELLED = FALSE AND " + open + " <> 0 AND iv.DOCDATE <= DATE " + day;
   if (!customer_code.empty()) conditions += " AND iv.CODE = " + quote_sql(customer_code);
   if (overdue_only) conditions += " AND iv.DUEDATE < DATE " + day;
   return "SELECT iv.DOCNO, iv.DOCDATE, iv.DUEDATE, iv.CODE, c.COMPANYNAME, iv.CURRENCYCODE, "
-         "iv.DOCAMT, iv.PAYMENTAMT, iv.DOCAMT - iv.PAYMENTAMT AS OUTSTANDING, DATEDIFF(DAY FROM "
-         "iv.DUEDATE TO DATE " +
-         day +
-         ") AS DAYS_OVERDUE FROM AR_IV iv LEFT JOIN AR_CUSTOMER c ON c.CODE = iv.CODE WHERE " +
+         "iv.DOCAMT, " +
+         paid + ", " + open + " AS OUTSTANDING, DATEDIFF(DAY FROM iv.DUEDATE TO DATE " + day +
+         ") AS DAYS_OVERDUE FROM AR_IV iv LEFT JOIN AR_CUSTOMER c ON c.CODE = iv.CODE" +
+         later_knock_offs_join(Party::kCustomer, "IV", "iv", day, amounts) + " WHERE " +
          conditions + " ORDER BY iv.DUEDATE, iv.DOCNO";
 }
 
-Json outstanding_result(QueryResult rows, const std::string& as_of) {
+Json outstanding_result(QueryResult rows, const std::string& as_of, const std::string& note) {
   double total = 0;
   for (const Json& row : rows.rows) total += number_field(row, "OUTSTANDING");
   Json result = query_result_to_json(std::move(rows));
   result["total_outstanding"] = round_money(total);
   result["as_of"] = as_of;
+  if (!note.empty()) result["note"] = note;
   return result;
 }
 
@@ -52,11 +57,21 @@ ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& serve
   // Trimmed like the ledger's code, so that " c001 " finds C001 instead of an empty list.
   const std::string code = text::to_upper(text::trim(params.customer_code));
 
-  std::string query = outstanding_invoices_sql(as_of, code, params.overdue_only);
-  Result<QueryResult> rows =
-      co_await run_select(server.com_worker(), std::move(query), params.max_rows);
-  if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
-  co_return json_result(outstanding_result(std::move(rows).value(), as_of));
+  const ComWorker& worker = server.com_worker();
+  OpenAmounts amounts = OpenAmounts::kOnTheDay;
+  std::string query = outstanding_invoices_sql(as_of, code, params.overdue_only, amounts);
+  Result<QueryResult> rows = co_await run_select(worker, std::move(query), params.max_rows);
+  if (!rows.ok()) {
+    // The knock-offs could not be read: the amounts as the invoices stand today. (Statements are
+    // named before they are awaited: GCC destroys some temporaries of a co_await twice.)
+    amounts = OpenAmounts::kAsStoredToday;
+    std::string stored_query = outstanding_invoices_sql(as_of, code, params.overdue_only, amounts);
+    rows = co_await run_select(worker, std::move(stored_query), params.max_rows);
+    if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
+  }
+  const std::string note =
+      amounts == OpenAmounts::kAsStoredToday && as_of < today_text() ? open_today_note(as_of) : "";
+  co_return json_result(outstanding_result(std::move(rows).value(), as_of, note));
 }
 
 ToolRoute outstanding_invoices_route() {

@@ -11,6 +11,7 @@
 #include "params/params.h"
 #include "server/tool_registry.h"
 #include "tallyr/select.h"
+#include "tools/open_amounts.h"
 
 namespace tallyra {
 
@@ -34,18 +35,23 @@ inline auto declare(params::Type<OutstandingParams>) {
 }
 
 // The SELECT: invoices not cancelled, dated on or before `as_of` (YYYY-MM-DD, already checked),
-// with an amount outstanding as they stand now; only `customer_code` when it is not empty (compared
-// as given: the caller trims and upper-cases it); with `overdue_only`, only those due before
-// `as_of`. Columns DOCNO, DOCDATE, DUEDATE, CODE, COMPANYNAME, CURRENCYCODE, DOCAMT, PAYMENTAMT,
-// OUTSTANDING, DAYS_OVERDUE; ordered by due date, then number.
+// with an amount outstanding on that day (PAYMENTAMT is what was paid by then; with
+// kAsStoredToday, both as the invoices stand now); only `customer_code` when it is not empty
+// (compared as given: the caller trims and upper-cases it); with `overdue_only`, only those due
+// before `as_of`. Columns DOCNO, DOCDATE, DUEDATE, CODE, COMPANYNAME, CURRENCYCODE, DOCAMT,
+// PAYMENTAMT, OUTSTANDING, DAYS_OVERDUE; ordered by due date, then number.
 std::string outstanding_invoices_sql(std::string_view as_of, std::string_view customer_code,
-                                     bool overdue_only);
+                                     bool overdue_only,
+                                     OpenAmounts amounts = OpenAmounts::kOnTheDay);
 
 // The answer: the query result's {columns, rows, row_count, truncated}, then total_outstanding
-// (OUTSTANDING summed over the returned rows, rounded to cents) and as_of.
-Json outstanding_result(QueryResult rows, const std::string& as_of);
+// (OUTSTANDING summed over the returned rows, rounded to cents) and as_of, then "note" only when
+// `note` is not empty.
+Json outstanding_result(QueryResult rows, const std::string& as_of, const std::string& note = "");
 
-// The tool body: the as_of check (its message as an error result, no query), then one SELECT.
+// The tool body: the as_of check (its message as an error result, no query), then one SELECT;
+// when the knock-offs cannot be read, a second one of the amounts open today, noted for an as_of
+// before today.
 ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& server);
 
 ToolRoute outstanding_invoices_route();

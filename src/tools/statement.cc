@@ -1,5 +1,7 @@
 #include "tools/statement.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -27,11 +29,31 @@ const char* meaning_of(Party party) {
 
 double statement_sign(Party party) { return party == Party::kSupplier ? -1.0 : 1.0; }
 
-Json shape_statement(Json ledger, Party party, std::optional<Json> aging) {
+Json shape_statement(Json ledger, Party party, std::optional<Json> aging, const std::string& note) {
   if (aging) ledger["aging"] = std::move(*aging);
   ledger["party"] = party_word(party);
   ledger["meaning"] = meaning_of(party);
+  if (!note.empty()) ledger["note"] = note;
   return ledger;
+}
+
+std::string balance_and_aging_note(const Json& ledger, const Json& aging_totals) {
+  const auto balance = ledger.find("closing_balance");
+  const auto total = aging_totals.is_object() ? aging_totals.find("TOTAL") : aging_totals.end();
+  if (balance == ledger.end() || !balance->is_number() || total == aging_totals.end() ||
+      !total->is_number()) {
+    return "";
+  }
+  const double closing = balance->get<double>();
+  const double aged = total->get<double>();
+  if (std::fabs(closing - aged) < 0.005) return "";
+  char figures[96];
+  std::snprintf(figures, sizeof figures, "The closing balance %.2f and the aging TOTAL %.2f differ",
+                closing, aged);
+  return std::string(figures) +
+         ": the aging counts only the invoices and debit notes still open on date_to, each in "
+         "its own currency, while the balance is the ledger's, in the company's currency, and "
+         "also holds payments and credit notes not applied to an invoice, and journal entries.";
 }
 
 ToolFuture statement(StatementParams params, const McpServer& server) {
@@ -48,18 +70,24 @@ ToolFuture statement(StatementParams params, const McpServer& server) {
   if (auto it = ledger->find("date_to"); it != ledger->end() && it->is_string()) {
     as_at = it->get<std::string>();
   }
-  Result<Json> aging =
-      co_await aging_totals(worker, params.party, std::move(as_at), std::move(params.code));
+  // A named argument: a temporary built inside the co_await expression would be destroyed twice.
+  AgingParams aging_params{params.party, std::move(as_at), std::move(params.code)};
+  Result<Json> aging = co_await aging_report(worker, std::move(aging_params));
   std::optional<Json> aging_figures;
+  std::string note;
   if (aging.ok()) {
-    aging_figures = std::move(aging).value();
+    aging_figures = std::move(aging->at("totals"));
+    note = balance_and_aging_note(*ledger, *aging_figures);
+    if (auto it = aging->find("note"); it != aging->end() && it->is_string()) {
+      note = note.empty() ? it->get<std::string>() : it->get<std::string>() + " " + note;
+    }
   } else if (aging.error().is_com()) {
     // The statement still answers; the failure is logged as the aging tool logs its own.
     write_log(LogLevel::kError,
               "Tallyra error " + hex_code(aging.error().hresult()) + ": " + aging.error().text());
   }
   co_return json_result(
-      shape_statement(std::move(ledger).value(), params.party, std::move(aging_figures)));
+      shape_statement(std::move(ledger).value(), params.party, std::move(aging_figures), note));
 }
 
 ToolRoute statement_route() {

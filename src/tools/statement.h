@@ -39,13 +39,21 @@ inline constexpr std::uint64_t kStatementRowLimit = 2000;
 double statement_sign(Party party);
 
 // The ledger object with, appended after its own keys: `aging` (the aging totals, only when they
-// could be made), `party` ("customer" or "supplier") and `meaning` (what a positive balance
-// means).
-Json shape_statement(Json ledger, Party party, std::optional<Json> aging);
+// could be made), `party` ("customer" or "supplier"), `meaning` (what a positive balance
+// means), and `note` only when `note` is not empty.
+Json shape_statement(Json ledger, Party party, std::optional<Json> aging,
+                     const std::string& note = "");
+
+// Why the ledger's closing_balance and the aging TOTAL of the same statement differ, or "" when
+// they agree to the cent (or either is missing). The aging counts only the invoices and debit
+// notes open on the day, each in its own currency; the balance is the ledger's, in the company's
+// currency, with unapplied payments and credit notes and journal entries as well.
+std::string balance_and_aging_note(const Json& ledger, const Json& aging_totals);
 
 // The tool body: build_ledger with the party's sign and the row limit 2000 (its failure text is
 // the error result), then the party's aging totals as at the ledger's date_to. A failure of the
-// aging part leaves `aging` out and does not fail the statement.
+// aging part leaves `aging` out and does not fail the statement. The note says why the closing
+// balance and the aging TOTAL differ, and when the aging amounts are those open today.
 ToolFuture statement(StatementParams params, const McpServer& server);
 
 ToolRoute statement_route();

@@ -50,6 +50,22 @@ class BooksAgree(unittest.TestCase):
             self.assertAlmostEqual(row["TOTAL"], by_customer.get(row["CODE"], 0), places=2,
                                    msg=row["CODE"])
 
+    def test_past_aging_equals_outstanding_invoices_then(self):
+        # A hundred days ago: payments made since then do not count, in either tool.
+        day = (datetime.date.today() - datetime.timedelta(days=100)).isoformat()
+        aging = self.value("aging", {"party": "customer", "as_at": day})
+        outstanding = self.value("outstanding_invoices", {"as_of": day, "max_rows": 5000})
+        by_customer = {}
+        for row in outstanding["rows"]:
+            by_customer[row["CODE"]] = by_customer.get(row["CODE"], 0) + row["OUTSTANDING"]
+        self.assertEqual(len(aging["rows"]), len(by_customer))
+        for row in aging["rows"]:
+            self.assertAlmostEqual(row["TOTAL"], by_customer.get(row["CODE"], 0), places=2,
+                                   msg=row["CODE"])
+        self.assertAlmostEqual(aging["totals"]["TOTAL"], outstanding["total_outstanding"],
+                               places=2)
+        self.assertNotIn("note", aging)
+
     def test_statement_closing_equals_ledger_closing(self):
         statement = self.value("statement", {"party": "customer", "code": "300-A0001"})
         ledger = self.value("account_ledger", {"account_code": "300-A0001"})

@@ -73,9 +73,16 @@ TEST_F(DemoCompanyTest, ProfileHasEveryColumnFilled) {
 }
 
 TEST_F(DemoCompanyTest, MastersHaveTheirVariety) {
-  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_CUSTOMER"), 8);
-  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_CUSTOMER WHERE STATUS = 'A'"), 7);
-  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AP_SUPPLIER"), 5);
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_CUSTOMER"), 11);
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_CUSTOMER WHERE STATUS = 'A'"), 10);
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AP_SUPPLIER"), 6);
+  // Parties abroad keep their books in their own currency, each one the company knows.
+  EXPECT_EQ(count(db(),
+                  "SELECT COUNT(*) FROM (SELECT CODE, CURRENCYCODE FROM AR_CUSTOMER UNION ALL "
+                  "SELECT CODE, CURRENCYCODE FROM AP_SUPPLIER) p JOIN CURRENCY c ON c.CODE = "
+                  "p.CURRENCYCODE WHERE p.CURRENCYCODE <> 'MYR'"),
+            3);
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM CURRENCY WHERE BUYINGRATE <> 1"), 2);
   EXPECT_GE(count(db(), "SELECT COUNT(*) FROM ST_ITEM"), 10);
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM ST_ITEM WHERE ISACTIVE = FALSE"), 1);
   // A name with an apostrophe, found the way the searches quote it, and one beyond ASCII.
@@ -92,12 +99,12 @@ TEST_F(DemoCompanyTest, EveryPartyHasASubAccountUnderItsControlAccount) {
                   "SELECT COUNT(*) FROM AR_CUSTOMER c JOIN GL_ACC a ON a.CODE = c.CODE "
                   "JOIN GL_ACC p ON p.DOCKEY = a.PARENT "
                   "WHERE a.ACCTYPE = 'CA' AND p.CODE = '300-000' AND c.CONTROLACCOUNT = '300-000'"),
-            8);
+            11);
   EXPECT_EQ(count(db(),
                   "SELECT COUNT(*) FROM AP_SUPPLIER s JOIN GL_ACC a ON a.CODE = s.CODE "
                   "JOIN GL_ACC p ON p.DOCKEY = a.PARENT "
                   "WHERE a.ACCTYPE = 'CL' AND p.CODE = '400-000' AND s.CONTROLACCOUNT = '400-000'"),
-            5);
+            6);
 }
 
 TEST_F(DemoCompanyTest, AccountTypesAreKnownAndEveryPostedCodeIsAnAccount) {
@@ -203,36 +210,67 @@ TEST_F(DemoCompanyTest, BalanceSheetBalancesWithTheAccumulatedProfit) {
   EXPECT_GT(net_profit, 0);  // a going concern
 }
 
+// A party's ledger, in its own currency, is what its invoices and debit notes still have open
+// less what its payments and credit notes leave unapplied; in the company's currency it is the
+// balance kept on the party. Cancelled documents count for nothing.
 TEST_F(DemoCompanyTest, ReceivablesAgreeWithTheCustomerAccounts) {
-  const auto outstanding = money_by_key(
+  const auto open_less_unapplied = money_by_key(
       db(),
-      "SELECT CODE, SUM(DOCAMT - PAYMENTAMT) FROM AR_IV WHERE CANCELLED = FALSE GROUP BY CODE");
-  const auto ledger = money_by_key(
+      "SELECT CODE, SUM(AMT) FROM (SELECT CODE, DOCAMT - PAYMENTAMT AS AMT FROM AR_IV WHERE "
+      "CANCELLED = FALSE UNION ALL SELECT CODE, DOCAMT - PAYMENTAMT FROM AR_DN WHERE CANCELLED = "
+      "FALSE UNION ALL SELECT CODE, -UNAPPLIEDAMT FROM AR_PM WHERE CANCELLED = FALSE UNION ALL "
+      "SELECT CODE, -UNAPPLIEDAMT FROM AR_CN WHERE CANCELLED = FALSE) GROUP BY CODE");
+  const auto own_currency = money_by_key(
+      db(),
+      "SELECT t.CODE, SUM(t.DR - t.CR) FROM GL_TRANS t JOIN AR_CUSTOMER c ON c.CODE = t.CODE "
+      "WHERE t.CANCELLED = FALSE GROUP BY t.CODE");
+  const auto local = money_by_key(
       db(),
       "SELECT t.CODE, SUM(t.LOCALDR - t.LOCALCR) FROM GL_TRANS t JOIN AR_CUSTOMER c ON "
       "c.CODE = t.CODE WHERE t.CANCELLED = FALSE GROUP BY t.CODE");
   const auto kept = money_by_key(db(), "SELECT CODE, OUTSTANDING FROM AR_CUSTOMER");
-  EXPECT_EQ(outstanding.size(), 8u);
-  for (const auto& [code, balance] : ledger) {
-    EXPECT_EQ(outstanding.count(code) ? outstanding.at(code) : 0, balance) << code;
-    EXPECT_EQ(kept.at(code), balance) << code;
+  EXPECT_EQ(own_currency.size(), 11u);
+  for (const auto& [code, balance] : own_currency) {
+    EXPECT_EQ(open_less_unapplied.count(code) ? open_less_unapplied.at(code) : 0, balance) << code;
+    EXPECT_EQ(kept.at(code), local.at(code)) << code;
   }
-  // Debit notes are paid; credit notes and payments are applied in full.
+  // Abroad the two differ: 300-W0001 owes USD 5,240.50, RM 23,254.72 at 4.4375.
+  EXPECT_EQ(own_currency.at("300-W0001"), 524050);
+  EXPECT_EQ(local.at("300-W0001"), 2325472);
+  // Debit notes are paid; one payment is partly unapplied (RM 1,050.00).
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_DN WHERE DOCAMT <> PAYMENTAMT"), 0);
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_CN WHERE UNAPPLIEDAMT <> 0"), 0);
-  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM AR_PM WHERE UNAPPLIEDAMT <> 0"), 0);
+  EXPECT_EQ(scalar(db(),
+                   "SELECT LIST(CODE || ' ' || UNAPPLIEDAMT) FROM AR_PM WHERE "
+                   "UNAPPLIEDAMT <> 0"),
+            Value{std::string("300-K0001 1050.00")});
   EXPECT_GE(count(db(), "SELECT COUNT(*) FROM AR_DN"), 1);
   EXPECT_GE(count(db(), "SELECT COUNT(*) FROM AR_CN"), 2);
-  // A document's PAYMENTAMT is what was knocked off against it.
+  // A document's PAYMENTAMT is what live documents knocked off against it: the knock-offs of the
+  // cancelled payment and credit note stay recorded and pay nothing.
   EXPECT_EQ(count(db(),
                   "SELECT COUNT(*) FROM AR_IV iv WHERE iv.PAYMENTAMT <> COALESCE((SELECT "
-                  "SUM(k.KOAMT) FROM AR_KNOCKOFF k WHERE k.TODOCKEY = iv.DOCKEY), 0)"),
+                  "SUM(k.KOAMT) FROM AR_KNOCKOFF k WHERE k.TODOCKEY = iv.DOCKEY AND NOT EXISTS "
+                  "(SELECT 1 FROM AR_PM p WHERE p.DOCKEY = k.FROMDOCKEY AND p.CANCELLED) AND NOT "
+                  "EXISTS (SELECT 1 FROM AR_CN n WHERE n.DOCKEY = k.FROMDOCKEY AND "
+                  "n.CANCELLED)), 0)"),
             0);
-  // One partly paid invoice.
   EXPECT_EQ(count(db(),
-                  "SELECT COUNT(*) FROM AR_IV WHERE PAYMENTAMT > 0 AND PAYMENTAMT < DOCAMT "
-                  "AND CANCELLED = FALSE AND NOT EXISTS (SELECT 1 FROM AR_KNOCKOFF k WHERE "
-                  "k.TODOCKEY = AR_IV.DOCKEY AND k.FROMDOCTYPE = 'CN')"),
+                  "SELECT COUNT(*) FROM AR_KNOCKOFF k WHERE EXISTS (SELECT 1 FROM AR_PM p WHERE "
+                  "p.DOCKEY = k.FROMDOCKEY AND p.CANCELLED) OR EXISTS (SELECT 1 FROM AR_CN n "
+                  "WHERE n.DOCKEY = k.FROMDOCKEY AND n.CANCELLED)"),
+            2);
+  // Partly paid invoices, one of them in US dollars and one in Singapore dollars.
+  EXPECT_EQ(scalar(db(),
+                   "SELECT LIST(CURRENCYCODE, ' ') FROM (SELECT CURRENCYCODE FROM AR_IV WHERE "
+                   "PAYMENTAMT > 0 AND PAYMENTAMT < DOCAMT AND CANCELLED = FALSE ORDER BY "
+                   "CURRENCYCODE)"),
+            Value{std::string("MYR MYR SGD USD")});
+  // Paid off in parts over three quarters: knock-offs in at least three quarters.
+  EXPECT_GE(count(db(),
+                  "SELECT COUNT(*) FROM AR_IV iv WHERE iv.DOCAMT = iv.PAYMENTAMT AND (SELECT "
+                  "COUNT(DISTINCT EXTRACT(YEAR FROM k.KODATE) * 10 + (EXTRACT(MONTH FROM "
+                  "k.KODATE) + 2) / 3) FROM AR_KNOCKOFF k WHERE k.TODOCKEY = iv.DOCKEY) >= 3"),
             1);
 }
 
@@ -240,16 +278,23 @@ TEST_F(DemoCompanyTest, PayablesAgreeWithTheSupplierAccounts) {
   const auto outstanding = money_by_key(
       db(),
       "SELECT CODE, SUM(DOCAMT - PAYMENTAMT) FROM AP_PI WHERE CANCELLED = FALSE GROUP BY CODE");
-  const auto ledger = money_by_key(
+  const auto own_currency =
+      money_by_key(db(),
+                   "SELECT t.CODE, SUM(t.CR - t.DR) FROM GL_TRANS t JOIN AP_SUPPLIER s ON "
+                   "s.CODE = t.CODE WHERE t.CANCELLED = FALSE GROUP BY t.CODE");
+  const auto local = money_by_key(
       db(),
       "SELECT t.CODE, SUM(t.LOCALCR - t.LOCALDR) FROM GL_TRANS t JOIN AP_SUPPLIER s ON "
       "s.CODE = t.CODE WHERE t.CANCELLED = FALSE GROUP BY t.CODE");
   const auto kept = money_by_key(db(), "SELECT CODE, OUTSTANDING FROM AP_SUPPLIER");
-  EXPECT_EQ(ledger.size(), 5u);
-  for (const auto& [code, balance] : ledger) {
+  EXPECT_EQ(own_currency.size(), 6u);
+  for (const auto& [code, balance] : own_currency) {
     EXPECT_EQ(outstanding.count(code) ? outstanding.at(code) : 0, balance) << code;
-    EXPECT_EQ(kept.at(code), balance) << code;
+    EXPECT_EQ(kept.at(code), local.at(code)) << code;
   }
+  // SGD 4,280.40 open with 400-S0001 is RM 14,606.87 at 3.4125.
+  EXPECT_EQ(own_currency.at("400-S0001"), 428040);
+  EXPECT_EQ(local.at("400-S0001"), 1460687);
   // Invoices held back: one over 90 days past due, one under 30.
   EXPECT_EQ(count(db(),
                   "SELECT COUNT(*) FROM AP_PI WHERE DOCAMT > PAYMENTAMT AND "
@@ -270,6 +315,84 @@ TEST_F(DemoCompanyTest, PayablesAgreeWithTheSupplierAccounts) {
                   "SELECT COUNT(*) FROM AP_PI pi WHERE pi.PAYMENTAMT <> COALESCE((SELECT "
                   "SUM(k.KOAMT) FROM AP_KNOCKOFF k WHERE k.TODOCKEY = pi.DOCKEY), 0)"),
             0);
+}
+
+// Documents in a foreign currency carry their rate; their ledger lines are in both currencies,
+// the company's amounts the foreign ones at that rate (to the cent, what rounding leaves over on
+// one line), and balance in the company's currency on their own.
+TEST_F(DemoCompanyTest, ForeignDocumentsPostInBothCurrencies) {
+  for (const char* table : {"AR_IV", "AR_PM", "AP_PI", "AP_SP"}) {
+    EXPECT_GE(count(db(), std::string("SELECT COUNT(*) FROM ") + table +
+                              " WHERE CURRENCYCODE <> 'MYR' AND CURRENCYRATE <> 1"),
+              2)
+        << table;
+    EXPECT_EQ(count(db(), std::string("SELECT COUNT(*) FROM ") + table +
+                              " WHERE LOCALDOCAMT <> CAST(DOCAMT * CURRENCYRATE AS "
+                              "NUMERIC(18,2))"),
+              0)
+        << table;
+  }
+  EXPECT_EQ(count(db(),
+                  "SELECT COUNT(*) FROM GL_TRANS WHERE ABS(LOCALDR - DR * CURRENCYRATE) > 0.011 "
+                  "OR ABS(LOCALCR - CR * CURRENCYRATE) > 0.011"),
+            0);
+  EXPECT_GE(count(db(),
+                  "SELECT COUNT(*) FROM GL_TRANS WHERE CURRENCYCODE = 'USD' AND "
+                  "CURRENCYRATE = 4.4375 AND CODE = '300-W0001'"),
+            5);
+  EXPECT_EQ(count(db(),
+                  "SELECT COUNT(*) FROM AR_KNOCKOFF k JOIN AR_IV iv ON iv.DOCKEY = k.TODOCKEY "
+                  "WHERE k.LOCALKOAMT <> CAST(k.KOAMT * iv.CURRENCYRATE AS NUMERIC(18,2))"),
+            0);
+}
+
+// A payment, a credit note and a journal cancelled after they were entered: they keep their
+// rows and ledger lines, every line marked cancelled.
+TEST_F(DemoCompanyTest, CancelledDocumentsOfEachKind) {
+  for (const char* table : {"AR_PM", "AR_CN", "GL_JE", "SL_IV"}) {
+    EXPECT_EQ(count(db(), std::string("SELECT COUNT(*) FROM ") + table + " WHERE CANCELLED = TRUE"),
+              1)
+        << table;
+    EXPECT_EQ(count(db(), std::string("SELECT COUNT(*) FROM GL_TRANS t JOIN ") + table +
+                              " d ON d.DOCKEY = t.FROMDOCKEY WHERE d.CANCELLED = TRUE AND "
+                              "t.CANCELLED = FALSE"),
+              0)
+        << table;
+    EXPECT_GE(count(db(), std::string("SELECT COUNT(*) FROM GL_TRANS t JOIN ") + table +
+                              " d ON d.DOCKEY = t.FROMDOCKEY WHERE d.CANCELLED = TRUE"),
+              2)
+        << table;
+  }
+}
+
+// Last year's profit closed into retained earnings on 31 December: the profit and loss accounts
+// are nil at the close, and retained earnings took the year's result.
+TEST_F(DemoCompanyTest, YearEndClosingEntry) {
+  const std::string year_end = "DATE '" + std::to_string(year_of(local_today()) - 1) + "-12-31'";
+  EXPECT_EQ(count(db(),
+                  "SELECT COUNT(*) FROM GL_JE WHERE DESCRIPTION = 'Year-end closing' AND "
+                  "DOCDATE = " +
+                      year_end),
+            1);
+  EXPECT_EQ(count(db(),
+                  "SELECT COUNT(*) FROM (SELECT t.CODE FROM GL_TRANS t JOIN GL_ACC a ON a.CODE = "
+                  "t.CODE WHERE t.CANCELLED = FALSE AND a.ACCTYPE IN ('SL', 'SA', 'OI', 'CO', "
+                  "'EP', 'EO', 'TX') AND t.POSTDATE <= " +
+                      year_end + " GROUP BY t.CODE HAVING SUM(t.LOCALDR - t.LOCALCR) <> 0)"),
+            0);
+  EXPECT_GT(count(db(),
+                  "SELECT COUNT(*) FROM GL_TRANS WHERE DESCRIPTION = 'Year-end closing' "
+                  "AND POSTDATE = " +
+                      year_end),
+            5);
+}
+
+// The cash account's ledger runs past the 500 lines a ledger lists by default.
+TEST_F(DemoCompanyTest, OneLedgerLongerThanTheDefaultRowLimit) {
+  EXPECT_GT(count(db(),
+                  "SELECT COUNT(*) FROM GL_TRANS WHERE CODE = '310-000' AND CANCELLED = "
+                  "FALSE"),
+            500);
 }
 
 TEST_F(DemoCompanyTest, OutstandingInvoicesFallInEveryAgingBucket) {
@@ -367,6 +490,13 @@ TEST_F(DemoCompanyTest, NumberingAndKeysContinueAfterTheDemo) {
                    "WHERE DOCTYPE = 'SL_IV'"),
             scalar(db(), "SELECT MAX(DOCNO) FROM SL_IV"));
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM SY_DOCNO"), 41);
+  // The parties opened later come after every document of the year's trading, so that those
+  // kept their keys.
+  EXPECT_GT(std::get<std::int64_t>(scalar(db(),
+                                          "SELECT MIN(a.DOCKEY) FROM GL_ACC a JOIN AR_CUSTOMER c "
+                                          "ON c.CODE = a.CODE WHERE c.CURRENCYCODE <> 'MYR' OR "
+                                          "c.CODE = '300-K0001'")),
+            std::get<std::int64_t>(scalar(db(), "SELECT MAX(DOCKEY) FROM SL_IV")));
   const Value next = scalar(db(), "SELECT NEXT VALUE FOR KEY_SEQ FROM RDB$DATABASE");
   const Value highest = scalar(db(), "SELECT MAX(DOCKEY) FROM GL_TRANS");
   EXPECT_GT(std::get<std::int64_t>(next), std::get<std::int64_t>(highest));

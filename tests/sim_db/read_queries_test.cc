@@ -229,7 +229,8 @@ TEST_F(ReadQueriesTest, AgingAndOutstandingInvoices) {
           d + " AND iv.DUEDATE < " + d + " ORDER BY iv.DUEDATE, iv.DOCNO",
       5);
   EXPECT_EQ(invoices.columns[9].kind, ColumnKind::kBigInt);
-  EXPECT_EQ(invoices.rows[0][9], Value{std::int64_t{120}});  // the oldest: over 90 days
+  // The oldest: invoiced 190 days ago on 30 days, part-paid since.
+  EXPECT_EQ(invoices.rows[0][9], Value{std::int64_t{160}});
 }
 
 TEST_F(ReadQueriesTest, RecordLookups) {

@@ -11,6 +11,8 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 
+#include "platform/env.h"
+#include "sim/app/test_switches.h"
 #include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tallyr/money.h"
@@ -45,9 +47,10 @@ Json cents(const Json& amount) {
   return round_money(amount.is_number() ? amount.get<double>() : 0);
 }
 
+// As the documents stand today: what the knock-offs cannot be read for.
 TEST(AgingSqlTest, CustomerStatementWithCode) {
   EXPECT_EQ(
-      aging_sql(Party::kCustomer, "2024-05-31", "300-A0001"),
+      aging_sql(Party::kCustomer, "2024-05-31", "300-A0001", OpenAmounts::kAsStoredToday),
       "SELECT x.CODE, MAX(p.COMPANYNAME) AS COMPANYNAME, SUM(IIF(x.DUEDATE >= DATE '2024-05-31', "
       "x.OUTSTANDING, 0)) AS CURRENT_NOT_DUE, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
       "'2024-05-31') BETWEEN 1 AND 30, x.OUTSTANDING, 0)) AS DAYS_1_30, SUM(IIF(DATEDIFF(DAY FROM "
@@ -64,7 +67,7 @@ TEST(AgingSqlTest, CustomerStatementWithCode) {
 }
 
 TEST(AgingSqlTest, SupplierDocumentsAndQuotedCode) {
-  EXPECT_EQ(aging_documents_sql(Party::kSupplier, "2024-01-02", ""),
+  EXPECT_EQ(aging_documents_sql(Party::kSupplier, "2024-01-02", "", OpenAmounts::kAsStoredToday),
             "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM AP_PI d WHERE "
             "d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-01-02' AND d.DOCAMT - d.PAYMENTAMT "
             "<> 0 UNION ALL SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM "
@@ -73,6 +76,37 @@ TEST(AgingSqlTest, SupplierDocumentsAndQuotedCode) {
   const std::string sql = aging_sql(Party::kSupplier, "2024-01-02", "O'HARA");
   EXPECT_NE(sql.find(" AND d.CODE = 'O''HARA' UNION ALL "), std::string::npos);
   EXPECT_NE(sql.find(" AND d.CODE = 'O''HARA') x LEFT JOIN AP_SUPPLIER p ON "), std::string::npos);
+}
+
+// On the day asked: what live payments, credit notes and contras knocked off after it is open.
+TEST(AgingSqlTest, DocumentsOpenOnTheDay) {
+  const std::string later =
+      "SELECT k.TODOCKEY, SUM(k.KOAMT) AS LATER FROM AR_KNOCKOFF k WHERE k.TODOCTYPE = 'IV' AND "
+      "k.KODATE > DATE '2024-05-31' AND NOT EXISTS (SELECT 1 FROM (SELECT 'PM' AS DOCTYPE, "
+      "DOCKEY FROM AR_PM WHERE CANCELLED = TRUE UNION ALL SELECT 'CN' AS DOCTYPE, DOCKEY FROM "
+      "AR_CN WHERE CANCELLED = TRUE UNION ALL SELECT 'CT' AS DOCTYPE, DOCKEY FROM AR_CT WHERE "
+      "CANCELLED = TRUE) c WHERE c.DOCTYPE = k.FROMDOCTYPE AND c.DOCKEY = k.FROMDOCKEY) GROUP BY "
+      "k.TODOCKEY";
+  EXPECT_EQ(knocked_off_after_sql(Party::kCustomer, "IV", "'2024-05-31'"), later);
+  const std::string documents = aging_documents_sql(Party::kCustomer, "2024-05-31", "300-A0001");
+  EXPECT_EQ(documents.substr(0, documents.find(" UNION ALL SELECT d.CODE")),
+            "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT + COALESCE(l.LATER, 0) AS "
+            "OUTSTANDING FROM AR_IV d LEFT JOIN (" +
+                later +
+                ") l ON l.TODOCKEY = d.DOCKEY WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE "
+                "'2024-05-31' AND d.DOCAMT - d.PAYMENTAMT + COALESCE(l.LATER, 0) <> 0 AND d.CODE "
+                "= '300-A0001'");
+  EXPECT_NE(documents.find("FROM AR_DN d LEFT JOIN (SELECT k.TODOCKEY, SUM(k.KOAMT) AS LATER "
+                           "FROM AR_KNOCKOFF k WHERE k.TODOCTYPE = 'DN' AND"),
+            std::string::npos);
+  const std::string supplier = aging_documents_sql(Party::kSupplier, "2024-05-31", "");
+  for (const char* part : {"FROM AP_KNOCKOFF k WHERE k.TODOCTYPE = 'PI'",
+                           "FROM AP_KNOCKOFF k WHERE k.TODOCTYPE = 'SD'",
+                           "SELECT 'SP' AS DOCTYPE, DOCKEY FROM AP_SP WHERE CANCELLED = TRUE",
+                           "SELECT 'SC' AS DOCTYPE, DOCKEY FROM AP_SC WHERE CANCELLED = TRUE",
+                           "SELECT 'ST' AS DOCTYPE, DOCKEY FROM AP_ST WHERE CANCELLED = TRUE"}) {
+    EXPECT_NE(supplier.find(part), std::string::npos) << part;
+  }
 }
 
 TEST(AgingSqlTest, TotalsOverEveryParty) {
@@ -116,6 +150,10 @@ TEST(AgingShapeTest, ResultKeysAndTotals) {
   const Json cut = aging_result("2024-05-31", Party::kCustomer, totals, rows);
   EXPECT_EQ(cut.back(), true);
   EXPECT_EQ((--cut.end()).key(), "truncated");
+  const Json noted = aging_result("2024-05-31", Party::kCustomer, totals, rows, "So it is.");
+  EXPECT_EQ((--noted.end()).key(), "note");
+  EXPECT_EQ((--(--noted.end())).key(), "truncated");
+  EXPECT_EQ(noted["note"], "So it is.");
 
   EXPECT_EQ(aging_result("2024-05-31", Party::kCustomer, aging_totals_of({}), QueryResult{}).dump(),
             R"({"as_at":"2024-05-31","party":"customer","totals":{"CURRENT_NOT_DUE":0.0,)"
@@ -261,14 +299,19 @@ TEST_F(AgingTest, CustomerTotalsAgreeWithOutstandingInvoices) {
   }
 }
 
-// A supplier's aging total is what the company owes it: the supplier's kept balance.
+// A supplier's aging total is what the company owes it: the supplier's ledger balance in the
+// supplier's own currency (every supplier payment is applied in full). The balance kept on the
+// supplier is in ringgit, which is not the aging's figure for a supplier abroad.
 TEST_F(AgingTest, SupplierAgingMatchesTheSupplierBalances) {
   const Json aging = aging_of("supplier", today_text());
   EXPECT_EQ(aging["party"], "supplier");
   const Json suppliers =
-      result("run_query", Json{{"sql",
-                                "SELECT CODE, COMPANYNAME, OUTSTANDING FROM AP_SUPPLIER WHERE "
-                                "OUTSTANDING <> 0 ORDER BY CODE"}})["rows"];
+      result("run_query",
+             Json{{"sql",
+                   "SELECT s.CODE, MAX(s.COMPANYNAME) AS COMPANYNAME, SUM(t.CR - t.DR) AS "
+                   "OUTSTANDING FROM AP_SUPPLIER s JOIN GL_TRANS t ON t.CODE = s.CODE WHERE "
+                   "t.CANCELLED = FALSE GROUP BY s.CODE HAVING SUM(t.CR - t.DR) <> 0 ORDER BY "
+                   "s.CODE"}})["rows"];
   ASSERT_GE(suppliers.size(), 2u);
   ASSERT_EQ(aging["rows"].size(), suppliers.size());
   std::map<std::string, Json> by_code;
@@ -398,6 +441,149 @@ TEST_F(AgingTest, TotalsForTheStatement) {
   ASSERT_FALSE(refused.ok());
   EXPECT_FALSE(refused.error().is_com());
   EXPECT_EQ(refused.error().text(), "as_at must be a date in YYYY-MM-DD format");
+}
+
+// What was open on a day, taken independently of the tool's way: each document less what live
+// documents knocked off on or before the day.
+std::string open_on_sql(const std::string& day, bool customers, bool invoices_only,
+                        const std::string& code = "") {
+  const std::string knock_offs = customers ? "AR_KNOCKOFF" : "AP_KNOCKOFF";
+  const std::string payments = customers ? "AR_PM" : "AP_SP";
+  const std::string notes = customers ? "AR_CN" : "AP_SC";
+  std::string sql;
+  for (const std::string& table : customers ? std::vector<std::string>{"AR_IV", "AR_DN"}
+                                            : std::vector<std::string>{"AP_PI", "AP_SD"}) {
+    if (invoices_only && !sql.empty()) break;
+    if (!sql.empty()) sql += " UNION ALL ";
+    sql += "SELECT d.DOCAMT - COALESCE((SELECT SUM(k.KOAMT) FROM " + knock_offs +
+           " k WHERE k.TODOCKEY = d.DOCKEY AND k.KODATE <= DATE '" + day +
+           "' AND NOT EXISTS (SELECT 1 FROM " + payments +
+           " p WHERE p.DOCKEY = k.FROMDOCKEY AND p.CANCELLED) AND NOT EXISTS (SELECT 1 FROM " +
+           notes + " n WHERE n.DOCKEY = k.FROMDOCKEY AND n.CANCELLED)), 0) AS AMT FROM " + table +
+           " d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '" + day + "'" +
+           (code.empty() ? "" : " AND d.CODE = '" + code + "'");
+  }
+  return "SELECT COALESCE(SUM(o.AMT), 0) AS OPEN_AMOUNT FROM (" + sql + ") o";
+}
+
+// On days in the past the answers count what was open then: payments made after the day are
+// still owed, and cancelled payments and credit notes never paid anything.
+TEST_F(AgingTest, PastDatesCountWhatWasOpenThen) {
+  const std::string today = today_text();
+  for (int days_ago : {0, 20, 45, 90, 100, 150, 200, 250, 300}) {
+    const std::string day = add_days(today, -days_ago);
+    SCOPED_TRACE(day);
+    for (const bool customers : {true, false}) {
+      const Json aging = aging_of(customers ? "customer" : "supplier", day);
+      EXPECT_FALSE(aging.contains("note"));
+      EXPECT_EQ(aging["totals"]["TOTAL"],
+                cents(scalar(open_on_sql(day, customers, false), "OPEN_AMOUNT")))
+          << (customers ? "customers" : "suppliers");
+    }
+    const Json invoices = result("outstanding_invoices", Json{{"as_of", day}, {"max_rows", 5000}});
+    ASSERT_EQ(invoices["truncated"], false);
+    EXPECT_EQ(invoices["total_outstanding"],
+              cents(scalar(open_on_sql(day, true, true), "OPEN_AMOUNT")));
+    for (const Json& row : invoices["rows"]) {
+      EXPECT_EQ(cents(row["OUTSTANDING"]),
+                round_money(row["DOCAMT"].get<double>() - row["PAYMENTAMT"].get<double>()))
+          << row["DOCNO"];
+    }
+  }
+}
+
+// One customer's figures worked out by hand from its documents (days ago in brackets): a bulk
+// order of RM 18,600.00 (300) paid 6,000 (280), 5,000 (200) and 7,600 (45); festive stock of
+// RM 9,450.00 (190) paid 4,000 (130), a 3,000 payment that bounced (100, cancelled), a 700 credit
+// note withdrawn (90, cancelled), and 1,450 of a 2,500 payment (25). Both on 30 days.
+TEST_F(AgingTest, PartPaidInvoicesOfOneCustomerByHand) {
+  const struct {
+    int days_ago;
+    std::vector<double> buckets;  // CURRENT_NOT_DUE .. OVER_90, TOTAL
+  } cases[] = {
+      {250, {0, 12600, 0, 0, 0, 12600}},    // bulk 20 days past due
+      {100, {0, 0, 5450, 0, 7600, 13050}},  // festive 60 days, bulk 170
+      {90, {0, 0, 0, 5450, 7600, 13050}},   // festive 70 days; the credit note was withdrawn
+      {30, {0, 0, 0, 0, 5450, 5450}},       // bulk paid off 45 days ago
+      {0, {0, 0, 0, 0, 4000, 4000}},        // 1,050 of the last payment is unapplied
+  };
+  for (const auto& c : cases) {
+    const std::string day = add_days(today_text(), -c.days_ago);
+    SCOPED_TRACE(day);
+    const Json aging = aging_of("customer", day, "300-K0001");
+    ASSERT_EQ(aging["rows"].size(), 1u);
+    for (std::size_t i = 0; i < kAgingAmountKeys.size(); ++i) {
+      const std::string key(kAgingAmountKeys[i]);
+      EXPECT_EQ(aging["totals"][key].dump(), Json(c.buckets[i]).dump()) << key;
+    }
+  }
+  // The invoices as they stood 100 days ago: paid so far, and open.
+  const Json invoices = result("outstanding_invoices", Json{{"as_of", add_days(today_text(), -100)},
+                                                            {"customer_code", "300-K0001"}});
+  ASSERT_EQ(invoices["rows"].size(), 2u);
+  const std::vector<std::vector<double>> expected = {{18600, 11000, 7600, 170},
+                                                     {9450, 4000, 5450, 60}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Json& row = invoices["rows"][i];
+    EXPECT_EQ(cents(row["DOCAMT"]), expected[i][0]);
+    EXPECT_EQ(cents(row["PAYMENTAMT"]), expected[i][1]);
+    EXPECT_EQ(cents(row["OUTSTANDING"]), expected[i][2]);
+    EXPECT_EQ(row["DAYS_OVERDUE"], static_cast<int>(expected[i][3]));
+  }
+  EXPECT_EQ(invoices["total_outstanding"], 13050.0);
+}
+
+// Parties abroad are aged in their own currency: US dollars and Singapore dollars.
+TEST_F(AgingTest, ForeignCurrencyPartiesOnPastDates) {
+  const struct {
+    const char* party;
+    const char* code;
+    int days_ago;
+    std::vector<double> buckets;
+  } cases[] = {
+      {"customer", "300-W0001", 100, {8240.5, 0, 0, 7500, 0, 15740.5}},
+      {"customer", "300-W0001", 10, {0, 0, 5240.5, 0, 0, 5240.5}},
+      {"customer", "300-H0001", 100, {0, 4380, 0, 0, 0, 4380}},
+      {"supplier", "400-S0001", 100, {0, 0, 0, 8300, 0, 8300}},
+      {"supplier", "400-S0001", 45, {0, 6780.4, 0, 0, 0, 6780.4}},
+  };
+  for (const auto& c : cases) {
+    const std::string day = add_days(today_text(), -c.days_ago);
+    SCOPED_TRACE(std::string(c.code) + " " + day);
+    const Json totals = aging_of(c.party, day, c.code)["totals"];
+    for (std::size_t i = 0; i < kAgingAmountKeys.size(); ++i) {
+      const std::string key(kAgingAmountKeys[i]);
+      EXPECT_EQ(totals[key].dump(), Json(c.buckets[i]).dump()) << key;
+    }
+  }
+}
+
+// When the knock-offs cannot be read the amounts are those open today, and for a day in the past
+// the answer says so; for today it needs no note.
+TEST_F(AgingTest, AmountsOpenTodayWhenKnockOffsCannotBeRead) {
+  const std::string day = add_days(today_text(), -100);
+  const std::string note =
+      "Amounts are those open today: the dates of payments and credit notes "
+      "could not be read, so what was paid after " +
+      day + " counts as paid.";
+  auto failing_once = [] {
+    platform::env_set("TALLYRA_SIM_FAIL", "NewDataSet=0x80004005:once");
+    sim::reset_test_switch_counts();
+  };
+  failing_once();
+  const Json aging = aging_of("customer", day, "300-K0001");
+  EXPECT_EQ(aging["totals"]["TOTAL"], 4000.0);
+  EXPECT_EQ(aging["note"], note);
+  EXPECT_EQ((--aging.end()).key(), "note");
+  failing_once();
+  const Json invoices =
+      result("outstanding_invoices", Json{{"as_of", day}, {"customer_code", "300-K0001"}});
+  EXPECT_EQ(invoices["total_outstanding"], 4000.0);
+  EXPECT_EQ(invoices["note"], note);
+  failing_once();
+  EXPECT_FALSE(aging_of("customer", today_text(), "300-K0001").contains("note"));
+  platform::env_unset("TALLYRA_SIM_FAIL");
+  sim::reset_test_switch_counts();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tools/profit_and_loss.h"
+#include "tools/run_query.h"
 
 namespace tallyra::tools_test {
 namespace {
@@ -127,7 +128,7 @@ TEST(BalanceSheetTool, RecordAsListed) {
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 
-// Calls through a registry holding the balance sheet, profit and loss, and, as
+// Calls through a registry holding the balance sheet, profit and loss, run_query and, as
 // "balance_sheet_cut", the balance sheet with an account limit of 5, on the demo company.
 class BalanceSheetTest : public ToolTest {
  protected:
@@ -135,6 +136,7 @@ class BalanceSheetTest : public ToolTest {
     ToolRegistry registry;
     registry.add_route(balance_sheet_route());
     registry.add_route(profit_and_loss_route());
+    registry.add_route(run_query_route());
     ToolRoute cut = balance_sheet_route();
     cut.tool.name = "balance_sheet_cut";
     cut.route = std::make_shared<const RouteFn>(
@@ -154,6 +156,11 @@ class BalanceSheetTest : public ToolTest {
   Json net_profit(const std::string& from, const std::string& to) {
     return Json::parse(
         text("profit_and_loss", Json{{"date_from", from}, {"date_to", to}}, false))["net_profit"];
+  }
+  // The number in column N of the query's one row.
+  double query_number(const std::string& sql) {
+    const Json rows = Json::parse(text("run_query", Json{{"sql", sql}}, false))["rows"];
+    return rows.empty() || !rows[0]["N"].is_number() ? 0.0 : rows[0]["N"].get<double>();
   }
   static std::string year_before(const std::string& date) {
     return std::to_string(std::stoi(date.substr(0, 4)) - 1);
@@ -202,8 +209,9 @@ TEST_F(BalanceSheetTest, DemoCompanyBalancesToday) {
 
 // The accumulated profit covers every posting up to the date, not a year: it equals profit and
 // loss from the first posting on. The demo company's books start in the calendar year before this
-// one, so last year's profit is the accumulated profit at last year's end, and today's
-// accumulated profit is last year's profit plus this year's so far.
+// one, and that year's profit was closed into retained earnings by a journal on 31 December: the
+// profit and loss accounts, and so the accumulated profit, stand at nil at last year's end, and
+// today's accumulated profit is this year's profit so far.
 TEST_F(BalanceSheetTest, AccumulatedProfitAgreesWithProfitAndLoss) {
   const std::string today = today_text();
   const std::string last_year = year_before(today);
@@ -213,13 +221,25 @@ TEST_F(BalanceSheetTest, AccumulatedProfitAgreesWithProfitAndLoss) {
   EXPECT_EQ(last_year_end["balanced"], true);
   const Json last_year_profit = net_profit(last_year + "-01-01", last_year + "-12-31");
   EXPECT_EQ(last_year_end["accumulated_profit"], last_year_profit);
-  EXPECT_NE(last_year_profit.get<double>(), 0);
+  EXPECT_EQ(last_year_profit, 0.0);
+  // What the closing journal took to retained earnings is the year's profit before it.
+  const std::string year_end = "DATE '" + last_year + "-12-31'";
+  const double closed = query_number(
+      "SELECT SUM(LOCALCR - LOCALDR) AS N FROM GL_TRANS WHERE CANCELLED = FALSE AND CODE = "
+      "'150-000' AND DESCRIPTION = 'Profit for the year' AND POSTDATE = " +
+      year_end);
+  const double before_closing = query_number(
+      "SELECT SUM(t.LOCALCR - t.LOCALDR) AS N FROM GL_TRANS t JOIN GL_ACC a ON a.CODE = t.CODE "
+      "WHERE t.CANCELLED = FALSE AND a.ACCTYPE IN ('SL', 'SA', 'OI', 'CO', 'EP', 'EO', 'TX') AND "
+      "t.POSTDATE <= " +
+      year_end + " AND t.DESCRIPTION <> 'Year-end closing'");
+  EXPECT_NE(closed, 0);
+  EXPECT_NEAR(closed, before_closing, 0.001);
 
   const Json now = sheet(Json{{"as_at", today}});
   EXPECT_EQ(now["accumulated_profit"], net_profit("1900-01-01", today));
   const double this_year_profit = net_profit(this_year + "-01-01", today).get<double>();
-  EXPECT_NEAR(now["accumulated_profit"].get<double>(),
-              last_year_profit.get<double>() + this_year_profit, 0.001);
+  EXPECT_NEAR(now["accumulated_profit"].get<double>(), this_year_profit, 0.001);
 }
 
 TEST_F(BalanceSheetTest, CutShortAccountListStillBalances) {

@@ -14,20 +14,37 @@ namespace {
 
 using test_support::ToolTest;
 
+// As the invoices stand today: what the knock-offs cannot be read for.
 TEST(OutstandingSqlTest, Statement) {
-  EXPECT_EQ(outstanding_invoices_sql("2024-05-31", "", false),
+  EXPECT_EQ(outstanding_invoices_sql("2024-05-31", "", false, OpenAmounts::kAsStoredToday),
             "SELECT iv.DOCNO, iv.DOCDATE, iv.DUEDATE, iv.CODE, c.COMPANYNAME, iv.CURRENCYCODE, "
             "iv.DOCAMT, iv.PAYMENTAMT, iv.DOCAMT - iv.PAYMENTAMT AS OUTSTANDING, DATEDIFF(DAY "
             "FROM iv.DUEDATE TO DATE '2024-05-31') AS DAYS_OVERDUE FROM AR_IV iv LEFT JOIN "
             "AR_CUSTOMER c ON c.CODE = iv.CODE WHERE iv.CANCELLED = FALSE AND iv.DOCAMT - "
             "iv.PAYMENTAMT <> 0 AND iv.DOCDATE <= DATE '2024-05-31' ORDER BY iv.DUEDATE, "
             "iv.DOCNO");
-  const std::string both = outstanding_invoices_sql("2024-05-31", "O'HARA", true);
+  const std::string both =
+      outstanding_invoices_sql("2024-05-31", "O'HARA", true, OpenAmounts::kAsStoredToday);
   EXPECT_NE(both.find(" WHERE iv.CANCELLED = FALSE AND iv.DOCAMT - iv.PAYMENTAMT <> 0 AND "
                       "iv.DOCDATE <= DATE '2024-05-31' AND iv.CODE = 'O''HARA' AND iv.DUEDATE < "
                       "DATE '2024-05-31' ORDER BY iv.DUEDATE, iv.DOCNO"),
             std::string::npos)
       << both;
+}
+
+// On the day asked: PAYMENTAMT is what was paid by then, and OUTSTANDING what was open.
+TEST(OutstandingSqlTest, OpenOnTheDay) {
+  EXPECT_EQ(outstanding_invoices_sql("2024-05-31", "C1", true),
+            "SELECT iv.DOCNO, iv.DOCDATE, iv.DUEDATE, iv.CODE, c.COMPANYNAME, iv.CURRENCYCODE, "
+            "iv.DOCAMT, iv.PAYMENTAMT - COALESCE(l.LATER, 0) AS PAYMENTAMT, iv.DOCAMT - "
+            "iv.PAYMENTAMT + COALESCE(l.LATER, 0) AS OUTSTANDING, DATEDIFF(DAY FROM iv.DUEDATE "
+            "TO DATE '2024-05-31') AS DAYS_OVERDUE FROM AR_IV iv LEFT JOIN AR_CUSTOMER c ON "
+            "c.CODE = iv.CODE LEFT JOIN (" +
+                knocked_off_after_sql(Party::kCustomer, "IV", "'2024-05-31'") +
+                ") l ON l.TODOCKEY = iv.DOCKEY WHERE iv.CANCELLED = FALSE AND iv.DOCAMT - "
+                "iv.PAYMENTAMT + COALESCE(l.LATER, 0) <> 0 AND iv.DOCDATE <= DATE '2024-05-31' "
+                "AND iv.CODE = 'C1' AND iv.DUEDATE < DATE '2024-05-31' ORDER BY iv.DUEDATE, "
+                "iv.DOCNO");
 }
 
 TEST(OutstandingShapeTest, TotalAfterTheQueryResult) {
@@ -45,6 +62,9 @@ TEST(OutstandingShapeTest, TotalAfterTheQueryResult) {
   EXPECT_EQ(outstanding_result(QueryResult{}, "2024-01-01").dump(),
             R"({"columns":[],"rows":[],"row_count":0,"truncated":false,)"
             R"("total_outstanding":0.0,"as_of":"2024-01-01"})");
+  EXPECT_EQ(outstanding_result(QueryResult{}, "2024-01-01", "Open today.").dump(),
+            R"({"columns":[],"rows":[],"row_count":0,"truncated":false,)"
+            R"("total_outstanding":0.0,"as_of":"2024-01-01","note":"Open today."})");
 }
 
 TEST(OutstandingShapeTest, ToolRecord) {

@@ -140,7 +140,7 @@ TEST_F(SalesSummaryTest, ByCustomerLargestFirstWithoutCancelledInvoices) {
   const Json by_default = summary(period(Json{{"group_by", "customer"}, {"max_rows", 1000}}));
   EXPECT_EQ(by_customer.dump(), by_default.dump());
   EXPECT_EQ(by_customer["columns"], Json::parse(R"(["CODE","COMPANYNAME","INVOICES","AMOUNT"])"));
-  EXPECT_EQ(by_customer["row_count"], 8);  // every demo customer was invoiced
+  EXPECT_EQ(by_customer["row_count"], 11);  // every demo customer was invoiced
   EXPECT_EQ(by_customer["truncated"], false);
   double previous = 1e300;
   for (const Json& row : by_customer["rows"]) {

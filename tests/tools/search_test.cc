@@ -152,9 +152,9 @@ TEST_F(SearchTest, NoArgumentsListsActiveCustomersByCode) {
   EXPECT_EQ(found["columns"].dump(),
             R"(["CODE","COMPANYNAME","CONTROLACCOUNT","AREA","AGENT","CREDITTERM",)"
             R"("CREDITLIMIT","CURRENCYCODE","OUTSTANDING","STATUS","BRN","TIN"])");
-  EXPECT_EQ(codes(found), (Codes{"300-A0001", "300-B0001", "300-C0001", "300-D0001", "300-O0001",
-                                 "300-P0001", "300-T0001"}));
-  EXPECT_EQ(found["row_count"], 7);
+  EXPECT_EQ(codes(found), (Codes{"300-A0001", "300-B0001", "300-C0001", "300-D0001", "300-H0001",
+                                 "300-K0001", "300-O0001", "300-P0001", "300-T0001", "300-W0001"}));
+  EXPECT_EQ(found["row_count"], 10);
   EXPECT_EQ(found["truncated"], false);
   ASSERT_EQ(found.size(), 4u);  // the query result alone, nothing added
   EXPECT_EQ(found["rows"][0].begin().key(), "CODE");
@@ -163,9 +163,9 @@ TEST_F(SearchTest, NoArgumentsListsActiveCustomersByCode) {
 
 TEST_F(SearchTest, IncludeInactiveAddsTheClosedCustomer) {
   const Json found = result("search_customers", Json{{"include_inactive", true}});
-  EXPECT_EQ(found["row_count"], 8);
-  EXPECT_EQ(found["rows"][6]["CODE"], "300-S0001");
-  EXPECT_EQ(found["rows"][6]["STATUS"], "I");
+  EXPECT_EQ(found["row_count"], 11);
+  EXPECT_EQ(found["rows"][8]["CODE"], "300-S0001");
+  EXPECT_EQ(found["rows"][8]["STATUS"], "I");
   EXPECT_EQ(codes(result("search_customers", Json{{"text", "maju"}})), Codes{});
   EXPECT_EQ(codes(result("search_customers", Json{{"text", "maju"}, {"include_inactive", true}})),
             Codes{"300-S0001"});
@@ -186,8 +186,8 @@ TEST_F(SearchTest, TextMatchesCodeOrNameInAnyCase) {
       {"' OR 1=1 --", {}},
       {"zzz", {}},
       {"_",
-       {"300-A0001", "300-B0001", "300-C0001", "300-D0001", "300-O0001", "300-P0001",
-        "300-T0001"}},  // a wildcard: any code of at least one character
+       {"300-A0001", "300-B0001", "300-C0001", "300-D0001", "300-H0001", "300-K0001", "300-O0001",
+        "300-P0001", "300-T0001", "300-W0001"}},  // a wildcard: any code of at least one character
       {"pasar%jaya", {"300-P0001"}},
   };
   for (const auto& c : cases) {
@@ -202,15 +202,16 @@ TEST_F(SearchTest, RowLimit) {
   found = result("search_customers", Json{{"max_rows", 0}});  // 0 counts as 1
   EXPECT_EQ(codes(found), Codes{"300-A0001"});
   EXPECT_EQ(found["truncated"], true);
-  found = result("search_customers", Json{{"max_rows", 7}});
-  EXPECT_EQ(found["row_count"], 7);
+  found = result("search_customers", Json{{"max_rows", 10}});
+  EXPECT_EQ(found["row_count"], 10);
   EXPECT_EQ(found["truncated"], false);
 }
 
 TEST_F(SearchTest, SuppliersReadTheSupplierTable) {
   const Json found = result("search_suppliers", Json{{"include_inactive", true}});
   EXPECT_EQ(found["columns"], result("search_customers")["columns"]);
-  EXPECT_EQ(codes(found), (Codes{"400-E0001", "400-F0001", "400-G0001", "400-K0001", "400-P0001"}));
+  EXPECT_EQ(codes(found),
+            (Codes{"400-E0001", "400-F0001", "400-G0001", "400-K0001", "400-P0001", "400-S0001"}));
   EXPECT_EQ(codes(result("search_suppliers", Json{{"text", "sabun"}})), Codes{"400-K0001"});
   EXPECT_EQ(codes(result("search_suppliers", Json{{"text", "300-"}})), Codes{});
 }

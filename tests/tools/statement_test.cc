@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -6,12 +8,28 @@
 #include "support/tools/tool_test.h"
 #include "tools/account_ledger.h"
 #include "tools/aging.h"
+#include "tools/dates.h"
 #include "tools/statement.h"
 
 namespace tallyra::tools_test {
 namespace {
 
 using test_support::ToolTest;
+
+// The local date `days` days before today, YYYY-MM-DD.
+std::string days_before_today(int days) {
+  int y = 0;
+  unsigned m = 0;
+  unsigned d = 0;
+  std::sscanf(today_text().c_str(), "%d-%u-%u", &y, &m, &d);
+  const std::chrono::year_month_day day{
+      std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}} -
+      std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  return text;
+}
 
 TEST(StatementShapeTest, PartyKeysFollowTheLedgersOwn) {
   const Json ledger = Json::parse(R"({"code":"400-K0001","closing_balance":-120.0,"lines":[]})");
@@ -30,6 +48,22 @@ TEST(StatementShapeTest, PartyKeysFollowTheLedgersOwn) {
       R"("party":"customer","meaning":"Positive balances are owed to you by the customer."})");
   EXPECT_EQ(statement_sign(Party::kCustomer), 1.0);
   EXPECT_EQ(statement_sign(Party::kSupplier), -1.0);
+}
+
+TEST(StatementShapeTest, NoteWhenTheClosingBalanceAndTheAgingTotalDiffer) {
+  const Json totals = Json::parse(R"({"CURRENT_NOT_DUE":0.0,"TOTAL":4000.0})");
+  EXPECT_EQ(balance_and_aging_note(Json::parse(R"({"closing_balance":4000.004})"), totals), "");
+  EXPECT_EQ(balance_and_aging_note(Json::parse(R"({"closing_balance":2950.0})"), totals),
+            "The closing balance 2950.00 and the aging TOTAL 4000.00 differ: the aging counts "
+            "only the invoices and debit notes still open on date_to, each in its own currency, "
+            "while the balance is the ledger's, in the company's currency, and also holds "
+            "payments and credit notes not applied to an invoice, and journal entries.");
+  EXPECT_EQ(balance_and_aging_note(Json::parse(R"({"closing_balance":null})"), totals), "");
+  EXPECT_EQ(balance_and_aging_note(Json::parse(R"({"closing_balance":1.0})"), Json()), "");
+  const Json noted =
+      shape_statement(Json::parse(R"({"closing_balance":1.0})"), Party::kCustomer, totals, "Why.");
+  EXPECT_EQ((--noted.end()).key(), "note");
+  EXPECT_EQ(noted["note"], "Why.");
 }
 
 TEST(StatementShapeTest, ToolRecord) {
@@ -83,7 +117,8 @@ TEST_F(StatementTest, ClosingBalanceIsThePartysLedgerClosingBalanceSigned) {
       {"customer", "300-D0001", 1},  {"customer", "300-O0001", 1},  {"customer", "300-P0001", 1},
       {"customer", "300-S0001", 1},  {"customer", "300-T0001", 1},  {"supplier", "400-E0001", -1},
       {"supplier", "400-F0001", -1}, {"supplier", "400-G0001", -1}, {"supplier", "400-K0001", -1},
-      {"supplier", "400-P0001", -1}};
+      {"supplier", "400-P0001", -1}, {"customer", "300-H0001", 1},  {"customer", "300-K0001", 1},
+      {"customer", "300-W0001", 1},  {"supplier", "400-S0001", -1}};
   for (const auto& p : parties) {
     const Json statement = result("statement", Json{{"party", p.party}, {"code", p.code}});
     const Json ledger = result("account_ledger", Json{{"account_code", p.code}});
@@ -121,6 +156,31 @@ TEST_F(StatementTest, LedgerAndAgingBothFindACodeGivenLooselyWritten) {
   const Json loose = result("statement", Json{{"party", "customer"}, {"code", " 300-d0001  "}});
   EXPECT_EQ(loose, exact);
   EXPECT_GT(exact["aging"]["TOTAL"].get<double>(), 0);
+}
+
+// On a past day the statement's aging is what was open then, so it agrees with the closing
+// balance when nothing else stands on the account; today the unapplied RM 1,050.00 of a payment
+// makes them differ, and the note says why.
+TEST_F(StatementTest, AgingAgreesWithTheClosingBalanceOrSaysWhy) {
+  const Json earlier = result(
+      "statement",
+      Json{{"party", "customer"}, {"code", "300-K0001"}, {"date_to", days_before_today(100)}});
+  EXPECT_EQ(earlier["closing_balance"], 13050.0);
+  EXPECT_EQ(earlier["aging"]["TOTAL"], 13050.0);
+  EXPECT_FALSE(earlier.contains("note"));
+
+  const Json now = result("statement", Json{{"party", "customer"}, {"code", "300-K0001"}});
+  EXPECT_EQ(now["closing_balance"], 2950.0);
+  EXPECT_EQ(now["aging"]["TOTAL"], 4000.0);
+  EXPECT_EQ(now["note"], balance_and_aging_note(now, now["aging"]));
+  EXPECT_NE(now["note"], "");
+  EXPECT_EQ((--now.end()).key(), "note");
+
+  // Abroad: the aging in US dollars, the balance in ringgit.
+  const Json abroad = result("statement", Json{{"party", "customer"}, {"code", "300-W0001"}});
+  EXPECT_EQ(abroad["aging"]["TOTAL"], 5240.5);
+  EXPECT_EQ(abroad["closing_balance"], 23254.72);
+  EXPECT_EQ(abroad["note"], balance_and_aging_note(abroad, abroad["aging"]));
 }
 
 TEST_F(StatementTest, Failures) {
