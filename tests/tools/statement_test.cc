@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "support/tools/tool_test.h"
+#include "tallyr/dates.h"
 #include "tools/account_ledger.h"
 #include "tools/aging.h"
-#include "tools/dates.h"
 #include "tools/statement.h"
 
 namespace tallyra::tools_test {
