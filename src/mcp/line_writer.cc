@@ -1,7 +1,5 @@
 #include "mcp/line_writer.h"
 
-#include <utility>
-
 #include <asio/post.hpp>
 
 namespace tallyra::mcp {
@@ -30,24 +28,20 @@ LineWriter::Gather::Gather(LineWriter& writer) : writer_(writer), outer_(current
 LineWriter::Gather::~Gather() {
   current_gather = outer_;
   current_gather_writer = outer_ == nullptr ? nullptr : &outer_->writer_;
-  if (!lines_.empty()) writer_.queue_lines(std::move(lines_));
+  if (!lines_.empty()) writer_.queue_lines(lines_);
 }
 
-bool LineWriter::append_lines(std::string&& lines) {
+bool LineWriter::append_lines(std::string_view lines) {
   std::lock_guard lock(mutex_);
   if (failed_) return false;
-  if (pending_.empty()) {
-    pending_.swap(lines);
-  } else {
-    pending_.append(lines);
-  }
+  pending_.append(lines);
   if (flushing_) return false;
   flushing_ = true;
   return true;
 }
 
-void LineWriter::queue_lines(std::string&& lines) {
-  if (append_lines(std::move(lines))) asio::post(executor_, [this] { flush(); });
+void LineWriter::queue_lines(std::string_view lines) {
+  if (append_lines(lines)) asio::post(executor_, [this] { flush(); });
 }
 
 void LineWriter::queue(std::string_view line) {
@@ -57,21 +51,6 @@ void LineWriter::queue(std::string_view line) {
     return;
   }
   queue_lines(with_line_feed(line));
-}
-
-void LineWriter::queue(std::string&& line) {
-  if (current_gather != nullptr && current_gather_writer == this) {
-    std::string& lines = current_gather->lines_;
-    if (lines.empty()) {
-      lines.swap(line);
-    } else {
-      lines.append(line);
-    }
-    lines.push_back('\n');
-    return;
-  }
-  line.push_back('\n');
-  queue_lines(std::move(line));
 }
 
 bool LineWriter::write_now(std::string_view line) {

@@ -24,9 +24,6 @@ class LineWriter {
   // Queues one message (without its line feed). It is written by a flush that runs on the executor
   // after the work already queued there, so answers made together share one write.
   void queue(std::string_view line);
-  // The same for a message the caller gives up: its bytes are taken over, not copied, where they
-  // can be (a large answer is then copied only into the pipe).
-  void queue(std::string&& line);
 
   // While a Gather lives, the messages its thread queues are collected without taking the lock and
   // handed over together when it ends (one lock and one flush for a whole burst of answers).
@@ -62,8 +59,8 @@ class LineWriter {
  private:
   // Appends whole lines (each with its line feed) under the lock; true when the caller must now
   // flush (no flush is under way).
-  bool append_lines(std::string&& lines);
-  void queue_lines(std::string&& lines);
+  bool append_lines(std::string_view lines);
+  void queue_lines(std::string_view lines);
   void flush();
 
   const WriteFn& write_;
