@@ -2,6 +2,7 @@
 // for the methods it implements itself. The layer knows nothing of Tallyra.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,8 +21,14 @@ struct RpcError {
   std::optional<Json> data;
 };
 
-// What a method answers: its result, or a JSON-RPC error.
-using Outcome = std::variant<Json, RpcError>;
+// A result already written as compact JSON text, placed in the response as it is: an answer that
+// never changes, written once and shared, or a large result written straight as text.
+struct EncodedResult {
+  std::shared_ptr<const std::string> json;
+};
+
+// What a method answers: its result (as a value or as text), or a JSON-RPC error.
+using Outcome = std::variant<Json, RpcError, EncodedResult>;
 
 // The server information record of the handshake.
 struct ServerInfo {

@@ -1,6 +1,7 @@
 // Encoding a JSON-RPC 2.0 response as one line of compact JSON.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/json.h"
@@ -13,5 +14,8 @@ namespace tallyra::mcp {
 // error has one. Non-ASCII is written as UTF-8. An outcome that cannot be written (text that is
 // not UTF-8) is answered with -32603 "fail to serialize response to json" instead.
 std::string encode_response(const Json& id, const Outcome& outcome);
+
+// The result of an outcome as a JSON value (an encoded one read back); nothing for an error.
+std::optional<Json> result_json(const Outcome& outcome);
 
 }  // namespace tallyra::mcp

@@ -14,6 +14,7 @@
 #include "mcp/inline_executor.h"
 #include "mcp/line_writer.h"
 #include "mcp/message.h"
+#include "mcp/preset_answers.h"
 #include "mcp/protocol_version.h"
 #include "mcp/response.h"
 #include "mcp/rpc_errors.h"
@@ -30,9 +31,10 @@ constexpr const char* kCancelled = "notifications/cancelled";
 // tasks that serving leaves running at the end.
 struct Session {
   Session(Handler& h, const Transport& transport, const asio::any_io_executor& executor)
-      : handler(h), writer(transport.write, executor) {}
+      : handler(h), presets(h), writer(transport.write, executor) {}
 
   Handler& handler;
+  const PresetAnswers presets;
   LineWriter writer;
   TaskTracker tasks;
   InFlight in_flight;
@@ -57,6 +59,9 @@ bool answer(Session& session, const Json& id, const Outcome& outcome) {
 Outcome standard_or_internal_error(Session& session, const Incoming& request,
                                    const std::string& version) {
   try {
+    if (auto preset = session.presets.answer(request.method, request.params, version)) {
+      return std::move(*preset);
+    }
     if (auto outcome = standard_answer(session.handler, request.method, request.params, version)) {
       return std::move(*outcome);
     }
@@ -192,7 +197,7 @@ std::optional<ServeEnd> initialise(Session& session, Transport& transport,
 
     if (message.method == kInitialize) {
       Outcome outcome = standard_or_internal_error(session, message, "");
-      const bool answered = std::holds_alternative<Json>(outcome);
+      const bool answered = !std::holds_alternative<RpcError>(outcome);
       if (!answer(session, message.id, outcome)) return write_failed;
       if (!answered) continue;  // the server could not present itself; the client may retry
       session.asked_version = requested_protocol_version(message.params);

@@ -7,13 +7,6 @@
 #include "server/tool_result.h"
 
 namespace tallyra {
-namespace {
-
-// The first protocol version whose listing carries the cache hints.
-constexpr std::string_view kCacheHintsVersion = "2026-07-28";
-
-}  // namespace
-
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params) {
   if (!params.is_object() || !params.contains("name") || !params["name"].is_string()) {
@@ -38,13 +31,17 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
   co_return outcome;
 }
 
+bool listing_has_cache_hints(const mcp::RequestContext& context) {
+  return !context.protocol_version.empty() && context.protocol_version >= kCacheHintsVersion;
+}
+
 Json handle_tool_list(const ToolRegistry& registry, const mcp::RequestContext& context) {
   Json tools = Json::array();
   for (const auto& [name, route] : registry.routes()) tools.push_back(tool_record_json(route.tool));
 
   Json listing = Json::object();
   listing["resultType"] = "complete";
-  if (!context.protocol_version.empty() && context.protocol_version >= kCacheHintsVersion) {
+  if (listing_has_cache_hints(context)) {
     listing["ttlMs"] = 0;
     listing["cacheScope"] = "public";
   }

@@ -1,6 +1,8 @@
 // The server's own methods: tools/call and tools/list.
 #pragma once
 
+#include <string_view>
+
 #include <asio/awaitable.hpp>
 
 #include "common/json.h"
@@ -14,6 +16,12 @@ namespace tallyra {
 // an error result holding its message.
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params);
+
+// The first protocol version whose listing carries the cache hints.
+inline constexpr std::string_view kCacheHintsVersion = "2026-07-28";
+
+// True when the listing for this request carries the cache hints.
+bool listing_has_cache_hints(const mcp::RequestContext& context);
 
 // Every registered Tool record sorted by name, with "resultType" and, for a request under protocol
 // version 2026-07-28 or newer, the cache hints. Never pages.

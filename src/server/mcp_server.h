@@ -2,6 +2,7 @@
 // by every request task for the life of the service.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "mcp/handler.h"
@@ -12,8 +13,8 @@ namespace tallyra {
 
 class McpServer final : public mcp::Handler {
  public:
-  McpServer(ComWorker com_worker, ToolRegistry registry)
-      : com_worker_(std::move(com_worker)), registry_(std::move(registry)) {}
+  // Writes the tool listings once: the registry does not change while serving.
+  McpServer(ComWorker com_worker, ToolRegistry registry);
 
   const ComWorker& com_worker() const { return com_worker_; }
   const ToolRegistry& registry() const { return registry_; }
@@ -25,6 +26,10 @@ class McpServer final : public mcp::Handler {
  private:
   ComWorker com_worker_;
   ToolRegistry registry_;
+  // The answers to tools/list, without and with the cache hints; nothing when a listing cannot be
+  // written as text (it is then made, and refused, at each request as before).
+  std::optional<mcp::EncodedResult> listing_;
+  std::optional<mcp::EncodedResult> listing_with_hints_;
 };
 
 }  // namespace tallyra

@@ -1,6 +1,8 @@
 #include "server/tool_result.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "log/log.h"
 #include "mcp/rpc_errors.h"
@@ -30,6 +32,13 @@ mcp::Outcome json_result(Json value) {
     return mcp::serialize_error(e.what());
   }
   return call_tool_result(std::move(text), false);
+}
+
+std::string json_text_result_start() { return R"({"content":[{"type":"text","text":")"; }
+
+mcp::Outcome json_text_result_end(std::string answer) {
+  answer += R"("}],"isError":false})";
+  return mcp::EncodedResult{std::make_shared<const std::string>(std::move(answer))};
 }
 
 Json tool_error_result(ToolError error) {

@@ -14,14 +14,17 @@ Result<platform::Variant> read(platform::ComObject& object, std::string_view nam
   return invoke(object, name, platform::kDispatchMethodOrGet);
 }
 
-}  // namespace
-
-Result<platform::Variant> invoke(platform::ComObject& object, std::string_view name,
-                                 std::uint16_t flags, const std::vector<platform::Variant>& args) {
+// GetIDsOfNames for one member.
+Result<std::int32_t> member_id(platform::ComObject& object, std::string_view name) {
   const platform::HResultOr<std::int32_t> dispid =
       object.get_id_of_name(platform::utf8_to_utf16(name));
   if (!dispid.ok()) return com_failure(dispid.hr);
+  return dispid.value;
+}
 
+Result<platform::Variant> invoke_id(platform::ComObject& object, std::int32_t dispid,
+                                    std::uint16_t flags,
+                                    const std::vector<platform::Variant>& args) {
   std::vector<platform::Variant> reversed;
   reversed.reserve(args.size());
   for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
@@ -32,7 +35,7 @@ Result<platform::Variant> invoke(platform::ComObject& object, std::string_view n
     reversed.push_back(std::move(copy.value));
   }
 
-  platform::InvokeOutcome outcome = object.invoke(dispid.value, flags, reversed);
+  platform::InvokeOutcome outcome = object.invoke(dispid, flags, reversed);
   if (!platform::failed(outcome.hr)) return std::move(outcome.result);
 
   ComError error = com_error(outcome.hr, platform::take_error_info());
@@ -42,6 +45,22 @@ Result<platform::Variant> invoke(platform::ComObject& object, std::string_view n
   }
   if (outcome.excep.scode != 0) error.hresult = static_cast<std::uint32_t>(outcome.excep.scode);
   return ToolError::com(std::move(error));
+}
+
+Result<bool> to_bool(Result<platform::Variant> value) {
+  if (!value) return std::move(value).error();
+  const platform::HResultOr<bool> flag = platform::variant_to_bool(*value);
+  if (!flag.ok()) return com_failure(flag.hr);
+  return flag.value;
+}
+
+}  // namespace
+
+Result<platform::Variant> invoke(platform::ComObject& object, std::string_view name,
+                                 std::uint16_t flags, const std::vector<platform::Variant>& args) {
+  Result<std::int32_t> dispid = member_id(object, name);
+  if (!dispid) return std::move(dispid).error();
+  return invoke_id(object, *dispid, flags, args);
 }
 
 Result<std::string> get_string(platform::ComObject& object, std::string_view name) {
@@ -62,11 +81,7 @@ Result<std::int32_t> get_i32(platform::ComObject& object, std::string_view name)
 }
 
 Result<bool> get_bool(platform::ComObject& object, std::string_view name) {
-  Result<platform::Variant> value = read(object, name);
-  if (!value) return std::move(value).error();
-  const platform::HResultOr<bool> flag = platform::variant_to_bool(*value);
-  if (!flag.ok()) return com_failure(flag.hr);
-  return flag.value;
+  return to_bool(read(object, name));
 }
 
 Result<platform::ComRef> get_object_opt(platform::ComObject& object, std::string_view name,
@@ -97,6 +112,24 @@ Status put_property(platform::ComObject& object, std::string_view name, platform
 
 Status call_method(platform::ComObject& object, std::string_view name) {
   Result<platform::Variant> result = invoke(object, name, platform::kDispatchMethodOrGet);
+  if (!result) return std::move(result).error();
+  return Ok{};
+}
+
+Result<platform::Variant> HeldMember::call(platform::ComObject& object) {
+  if (!known_) {
+    Result<std::int32_t> dispid = member_id(object, name_);
+    if (!dispid) return std::move(dispid).error();
+    id_ = *dispid;
+    known_ = true;
+  }
+  return invoke_id(object, id_, platform::kDispatchMethodOrGet, {});
+}
+
+Result<bool> HeldMember::get_bool(platform::ComObject& object) { return to_bool(call(object)); }
+
+Status HeldMember::call_method(platform::ComObject& object) {
+  Result<platform::Variant> result = call(object);
   if (!result) return std::move(result).error();
   return Ok{};
 }

@@ -43,6 +43,26 @@ Status put_property(platform::ComObject& object, std::string_view name, platform
 // Calls a method without arguments (flags 3); its result is dropped.
 Status call_method(platform::ComObject& object, std::string_view name);
 
+// A member called again and again on one object (a dataset's Eof and Next, a field's Value while
+// the rows are read): its identifier is looked up at the first call and kept for the later ones,
+// since an object's member identifiers stay the same for its life. Keep one per object, for as
+// long as that object is held.
+class HeldMember {
+ public:
+  explicit HeldMember(std::string_view name) : name_(name) {}
+
+  // As `invoke` with flags 3 and no arguments.
+  Result<platform::Variant> call(platform::ComObject& object);
+  // As `get_bool` and `call_method`.
+  Result<bool> get_bool(platform::ComObject& object);
+  Status call_method(platform::ComObject& object);
+
+ private:
+  std::string_view name_;  // a literal: it outlives the holder
+  std::int32_t id_ = 0;
+  bool known_ = false;
+};
+
 // The shape errors, code 0 (never a lost connection).
 ToolError returned_nothing(std::string_view name);
 ToolError not_an_object(std::string_view name);

@@ -7,6 +7,7 @@
 #include "guard/messages.h"
 #include "guard/routine_check.h"
 #include "guard/sql_guard.h"
+#include "mcp/rpc_errors.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
@@ -26,15 +27,26 @@ constexpr const char* kDescription =
 // routine is refused before it runs. A failure of the check itself (access denied, a lost
 // connection) is the failure it is: returned as it is, so that it is answered and logged as a COM
 // error, and so that the job's one reconnect covers the check too.
-Result<QueryResult> select_without_routines(platform::ComObject& app,
-                                            const std::optional<std::string>& routine_check,
-                                            const std::string& statement, std::uint32_t limit) {
+// The rows are written straight into the answer's text as they are read, on the COM worker: no
+// JSON value per row, and one escaping instead of a dump escaped again inside the answer.
+struct Answer {
+  std::string text;
+  std::optional<std::string> unwritable;
+};
+
+Result<Answer> select_without_routines(platform::ComObject& app,
+                                       const std::optional<std::string>& routine_check,
+                                       const std::string& statement, std::uint32_t limit) {
   if (routine_check) {
     Result<QueryResult> routines = execute_select(app, *routine_check, 1);
-    if (!routines.ok()) return routines;
+    if (!routines.ok()) return std::move(routines).error();
     if (routines->row_count > 0) return ToolError::message(std::string(guard::kSideEffectMessage));
   }
-  return execute_select(app, statement, limit);
+  Answer answer{json_text_result_start(), std::nullopt};
+  Result<SelectText> written = execute_select_text(app, statement, limit, answer.text, true);
+  if (!written.ok()) return std::move(written).error();
+  answer.unwritable = std::move(written->unwritable);
+  return answer;
 }
 
 }  // namespace
@@ -50,9 +62,10 @@ ToolFuture run_query(RunQueryParams params, const McpServer& server) {
       return select_without_routines(app, routine_check, statement, limit);
     });
   };
-  Result<QueryResult> result = co_await run_on_com_thread(server.com_worker(), std::move(job));
+  Result<Answer> result = co_await run_on_com_thread(server.com_worker(), std::move(job));
   if (!result.ok()) co_return tool_error_result(std::move(result).error());
-  co_return json_result(query_result_to_json(std::move(result).value()));
+  if (result->unwritable) co_return mcp::serialize_error(std::move(*result->unwritable));
+  co_return json_text_result_end(std::move(result->text));
 }
 
 ToolRoute run_query_route() {

@@ -14,6 +14,7 @@
 #include <asio/use_future.hpp>
 
 #include "main/build_server.h"
+#include "mcp/response.h"
 #include "server/dispatch.h"
 #include "server/route.h"
 #include "server/tool_result.h"
@@ -155,6 +156,25 @@ TEST(BuildRegistryTest, DeclaredToolRecordsAndSharedSchemas) {
             R"("openWorldHint":false})");
   EXPECT_EQ(registry.find("list_builtin_reports")->tool.input_schema,
             registry.find("company_info")->tool.input_schema);
+}
+
+// The listing is written once when the server is made; each answer is the listing a request of
+// its protocol version would get, byte for byte.
+TEST(BuildRegistryTest, TheListingWrittenAtStartIsTheListingOfEachVersion) {
+  McpServer server(ComWorker{}, build_registry(fake_modules(), true, true));
+  asio::thread_pool pool(1);
+  for (const char* version : {"", "2025-06-18", "2025-11-25", "2026-07-28", "2027-01-01"}) {
+    mcp::RequestContext context;
+    context.method = "tools/list";
+    context.protocol_version = version;
+    const mcp::Outcome answer =
+        asio::co_spawn(pool, server.handle(context, Json()), asio::use_future).get();
+    EXPECT_TRUE(std::holds_alternative<mcp::EncodedResult>(answer)) << version;
+    EXPECT_EQ(mcp::encode_response(Json(3), answer),
+              mcp::encode_response(Json(3), handle_tool_list(server.registry(), context)))
+        << version;
+  }
+  pool.join();
 }
 
 TEST(BuildRegistryTest, ModulesMissingFromTheBuildRegisterNothing) {

@@ -7,6 +7,7 @@ namespace tallyra::fake {
 platform::HResultOr<std::int32_t> FakeObject::get_id_of_name(std::u16string_view name) {
   if (std::this_thread::get_id() != owner_) return {platform::kRpcEWrongThread, 0};
   const std::string utf8 = platform::utf16_to_utf8(name);
+  ++lookups_[utf8];
   if (members_.count(utf8) == 0) return {platform::kDispEUnknownName, 0};
   return {platform::kSOk, id_of(utf8)};
 }

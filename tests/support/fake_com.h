@@ -78,6 +78,12 @@ class FakeObject : public platform::ComObject {
     return n;
   }
 
+  // How often the member's identifier was looked up (GetIDsOfNames).
+  int lookups(const std::string& name) const {
+    auto found = lookups_.find(name);
+    return found == lookups_.end() ? 0 : found->second;
+  }
+
   std::function<void()> on_release;
 
   platform::HResultOr<std::int32_t> get_id_of_name(std::u16string_view name) override;
@@ -93,6 +99,7 @@ class FakeObject : public platform::ComObject {
   std::map<std::string, Member> members_;
   std::map<std::string, Failure> failures_;
   std::vector<Call> calls_;
+  std::map<std::string, int> lookups_;
 };
 
 // A column of a fake table.

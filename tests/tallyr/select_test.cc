@@ -28,6 +28,18 @@ using fake::Table;
 using fake::text;
 using platform::Variant;
 
+// Sets the read budget for one test.
+class ScopedReadBudget {
+ public:
+  explicit ScopedReadBudget(std::chrono::milliseconds budget) : saved_(read_budget()) {
+    set_read_budget(budget);
+  }
+  ~ScopedReadBudget() { set_read_budget(saved_); }
+
+ private:
+  std::chrono::milliseconds saved_;
+};
+
 Table numbered_rows(std::size_t count) {
   Table table;
   table.columns = {{"DOCNO", 1}, {"AMOUNT", 8}};
@@ -94,15 +106,65 @@ TEST_F(SelectTest, NoRows) {
             R"({"columns":["DOCNO","AMOUNT"],"rows":[],"row_count":0,"truncated":false})");
 }
 
-TEST_F(SelectTest, RepeatedColumnNames) {
+// Every field keeps its value: a repeated name is numbered, in the columns and the rows alike.
+TEST_F(SelectTest, RepeatedColumnNamesAreNumbered) {
   script_.table.columns = {{"CODE", 1}, {"DESCRIPTION", 1}, {"CODE", 1}};
   script_.table.rows = {{text("300-A001"), text("Ah Seng Trading"), text("400-B002")}};
   Result<QueryResult> result = execute_select(app(), "SELECT", 10);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(query_result_to_json(std::move(*result)).dump(),
-            R"({"columns":["CODE","DESCRIPTION","CODE"],)"
-            R"("rows":[{"CODE":"400-B002","DESCRIPTION":"Ah Seng Trading"}],)"
-            R"("row_count":1,"truncated":false})");
+            R"({"columns":["CODE","DESCRIPTION","CODE_2"],)"
+            R"("rows":[{"CODE":"300-A001","DESCRIPTION":"Ah Seng Trading","CODE_2":"400-B002"}],)"
+            R"("row_count":1,"truncated":false,"note":"Columns that share a name were numbered so )"
+            R"(that none is lost: CODE_2."})");
+}
+
+// The text written while reading is the dump of the result's JSON, byte for byte, plain and as
+// the contents of a string; the notes included.
+TEST_F(SelectTest, TextWrittenWhileReadingIsTheResultsDump) {
+  const ScopedReadBudget spent(std::chrono::milliseconds(0));
+  const Table tables[] = {
+      numbered_rows(0),
+      numbered_rows(3),
+      Table{{{"A", 1}, {"A", 8}, {"NOTE", 15}, {"WHEN", 7}},
+            {{text("say \"hi\"\n"), text("1,234.50"), text("He"), Variant::date(45000.5)}}},
+  };
+  for (const Table& table : tables) {
+    for (bool in_string : {false, true}) {
+      script_.table = table;
+      app_.reset();
+      Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+      ASSERT_TRUE(result.ok());
+      const std::string dump = query_result_to_json(std::move(*result)).dump();
+      app_.reset();
+      std::string out = "kept";
+      Result<SelectText> text = execute_select_text(app(), "SELECT", 10, out, in_string);
+      ASSERT_TRUE(text.ok());
+      EXPECT_FALSE(text->unwritable);
+      const std::string expected = in_string ? Json(dump).dump() : dump;
+      EXPECT_EQ(out, "kept" + (in_string ? expected.substr(1, expected.size() - 2) : expected));
+    }
+  }
+}
+
+// Each field's Value, and the dataset's Eof and Next, are looked up once for the statement; each
+// cell is still read by one call.
+TEST_F(SelectTest, MembersReadPerRowAreLookedUpOncePerStatement) {
+  auto dataset = std::make_shared<fake::FakeDataSet>(numbered_rows(4));
+  auto manager = std::make_shared<FakeObject>();
+  manager->answer("NewDataSet", Variant::dispatch(dataset));
+  app().answer("DBManager", Variant::dispatch(manager));
+  Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+  ASSERT_TRUE(result.ok()) << result.error().text();
+  EXPECT_EQ(result->row_count, 4u);
+  EXPECT_EQ(dataset->lookups("Eof"), 1);
+  EXPECT_EQ(dataset->lookups("Next"), 1);
+  EXPECT_EQ(dataset->count("Eof"), 5);
+  EXPECT_EQ(dataset->count("Next"), 4);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(dataset->field(i).lookups("Value"), 1);
+    EXPECT_EQ(dataset->field(i).count("Value"), 4);
+  }
 }
 
 TEST_F(SelectTest, ValuesByFieldCode) {
@@ -202,18 +264,6 @@ TEST_F(SelectTest, LostConnectionOnTheThirdNextRunsTheSelectAgain) {
             std::string::npos);
   EXPECT_EQ(log.find("reconnecting"), log.rfind("reconnecting"));
 }
-
-// Sets the read budget for one test.
-class ScopedReadBudget {
- public:
-  explicit ScopedReadBudget(std::chrono::milliseconds budget) : saved_(read_budget()) {
-    set_read_budget(budget);
-  }
-  ~ScopedReadBudget() { set_read_budget(saved_); }
-
- private:
-  std::chrono::milliseconds saved_;
-};
 
 TEST_F(SelectTest, ASpentBudgetStopsReadingAfterTheFirstRowWithANote) {
   const ScopedReadBudget spent(std::chrono::milliseconds(0));

@@ -3,6 +3,8 @@
 // the statement names them; failures of the catalogue check are answered as the failures they are.
 #include <gtest/gtest.h>
 
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,10 +12,15 @@
 #include <vector>
 
 #include "guard/sql_guard.h"
+#include "mcp/response.h"
+#include "mcp/rpc_errors.h"
 #include "platform/env.h"
+#include "server/dispatch.h"
+#include "server/tool_result.h"
 #include "sim/app/test_switches.h"
 #include "sim/db/database.h"
 #include "support/tools/tool_test.h"
+#include "tallyr/select.h"
 
 namespace tallyra::tools_test {
 namespace {
@@ -50,6 +57,11 @@ class RunQueryTest : public ToolTest {
                "CREATE FUNCTION BUMP_FN RETURNS BIGINT AS BEGIN RETURN GEN_ID(PROBE_SEQ, 1); END",
                "CREATE TABLE PRICE_NOTES (\"Last update\" DATE, \"Price set\" VARCHAR(10))",
                "INSERT INTO PRICE_NOTES VALUES (DATE '2024-03-01', 'retail')",
+               "CREATE TABLE NOTE_HEAD (DOCNO VARCHAR(10), DESCRIPTION VARCHAR(40))",
+               "CREATE TABLE NOTE_LINE (DOCNO VARCHAR(10), DESCRIPTION VARCHAR(40))",
+               "INSERT INTO NOTE_HEAD VALUES ('N-1', 'Repairs')",
+               "INSERT INTO NOTE_LINE VALUES ('N-1', 'Labour')",
+               "INSERT INTO NOTE_LINE VALUES ('N-1', 'Hinges')",
            }) {
         const Status executed = db->execute({ddl});
         EXPECT_TRUE(executed.ok()) << ddl << ": " << executed.error().text();
@@ -197,6 +209,114 @@ TEST_F(RunQueryTest, TooComplexOrTooLongSqlIsRefusedAndTheBoundRuns) {
   at_bound += " AS N FROM RDB$DATABASE";
   EXPECT_EQ(value("run_query", Json{{"sql", at_bound}})["rows"].dump(),
             "[{\"N\":" + std::to_string(guard::kMaxExpressionDepth + 1) + "}]");
+}
+
+// Columns that share a name all keep their values: later ones are numbered in SELECT-list order,
+// in `columns` and in the rows alike, and the answer says so.
+TEST_F(RunQueryTest, ColumnsThatShareANameAreNumberedAndKeepTheirValues) {
+  const char kNote[] = "Columns that share a name were numbered so that none is lost: ";
+  const struct {
+    const char* sql;
+    std::string answer;
+  } cases[] = {
+      {"SELECT 1 AS A, 2 AS A FROM RDB$DATABASE",
+       R"({"columns":["A","A_2"],"rows":[{"A":1,"A_2":2}],"row_count":1,"truncated":false,)"
+       R"("note":")" +
+           std::string(kNote) + R"(A_2."})"},
+      {"SELECT H.DOCNO, H.DESCRIPTION, L.DESCRIPTION, L.DOCNO FROM NOTE_HEAD H "
+       "JOIN NOTE_LINE L ON L.DOCNO = H.DOCNO ORDER BY L.DESCRIPTION",
+       R"({"columns":["DOCNO","DESCRIPTION","DESCRIPTION_2","DOCNO_2"],"rows":[)"
+       R"({"DOCNO":"N-1","DESCRIPTION":"Repairs","DESCRIPTION_2":"Hinges","DOCNO_2":"N-1"},)"
+       R"({"DOCNO":"N-1","DESCRIPTION":"Repairs","DESCRIPTION_2":"Labour","DOCNO_2":"N-1"}],)"
+       R"("row_count":2,"truncated":false,"note":")" +
+           std::string(kNote) + R"(DESCRIPTION_2, DOCNO_2."})"},
+      // A number is skipped when another column already has that name.
+      {"SELECT 1 AS A, 2 AS A, 3 AS A_2, 4 AS A FROM RDB$DATABASE",
+       R"({"columns":["A","A_3","A_2","A_4"],"rows":[{"A":1,"A_3":2,"A_2":3,"A_4":4}],)"
+       R"("row_count":1,"truncated":false,"note":")" +
+           std::string(kNote) + R"(A_3, A_4."})"},
+      // Names differ by letter case: nothing to number, no note.
+      {"SELECT 1 AS \"a\", 2 AS A FROM RDB$DATABASE",
+       R"({"columns":["a","A"],"rows":[{"a":1,"A":2}],"row_count":1,"truncated":false})"},
+      // No row: the columns are numbered all the same.
+      {"SELECT 1 AS A, 2 AS A FROM RDB$DATABASE WHERE 1 = 0",
+       R"({"columns":["A","A_2"],"rows":[],"row_count":0,"truncated":false,"note":")" +
+           std::string(kNote) + R"(A_2."})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_in(server_.registry(), "run_query", Json{{"sql", c.sql}}, false), c.answer)
+        << c.sql;
+  }
+}
+
+// The issue's join of invoices and their lines: three columns listed, three values in each row,
+// the line's description beside the invoice's.
+TEST_F(RunQueryTest, InvoiceAndLineDescriptionsBothArrive) {
+  const std::string from =
+      " FROM SL_IV H JOIN SL_IVDTL D ON D.DOCKEY = H.DOCKEY ORDER BY H.DOCNO, D.DTLKEY";
+  const Json got = value("run_query", Json{{"sql",
+                                            "SELECT FIRST 3 H.DOCNO, H.DESCRIPTION, "
+                                            "D.DESCRIPTION" +
+                                                from}});
+  EXPECT_EQ(got["columns"].dump(), R"(["DOCNO","DESCRIPTION","DESCRIPTION_2"])");
+  const auto docnos = direct("SELECT FIRST 3 H.DOCNO" + from);
+  const auto heads = direct("SELECT FIRST 3 H.DESCRIPTION" + from);
+  const auto lines = direct("SELECT FIRST 3 D.DESCRIPTION" + from);
+  ASSERT_EQ(got["rows"].size(), docnos.size());
+  ASSERT_FALSE(docnos.empty());
+  for (std::size_t i = 0; i < docnos.size(); ++i) {
+    const Json& row = got["rows"][i];
+    ASSERT_EQ(row.size(), 3u) << row.dump();
+    EXPECT_EQ(row["DOCNO"], std::get<std::string>(docnos[i]));
+    EXPECT_EQ(row["DESCRIPTION"], std::get<std::string>(heads[i]));
+    EXPECT_EQ(row["DESCRIPTION_2"], std::get<std::string>(lines[i]));
+  }
+}
+
+// The general result path of a SELECT: its rows as JSON values, the whole dumped into the text.
+asio::awaitable<mcp::Outcome> general_result(const McpServer& server, std::string sql,
+                                             std::uint64_t limit) {
+  Result<QueryResult> result = co_await run_select(server.com_worker(), std::move(sql), limit);
+  if (!result.ok()) co_return mcp::internal_error();
+  co_return json_result(query_result_to_json(std::move(result).value()));
+}
+
+// run_query writes its rows straight into the answer; the response line is byte for byte the one
+// that the general result path (rows as JSON values, dumped, then carried as text) gives.
+TEST_F(RunQueryTest, TheAnswerIsTheSameBytesAsTheGeneralResultPath) {
+  const struct {
+    const char* sql;
+    std::uint64_t limit;
+  } cases[] = {
+      {"SELECT * FROM GL_TRANS ORDER BY 1", 300},
+      {"SELECT * FROM SL_IV ORDER BY 1", 50},
+      {"SELECT * FROM SL_IVDTL ORDER BY 1", 50},
+      {"SELECT * FROM AR_CUSTOMER ORDER BY 1", 50},
+      {"SELECT * FROM ST_ITEM ORDER BY 1", 50},
+      {"SELECT * FROM GL_ACC ORDER BY 1", 5000},
+      {"SELECT 'say \"hi\"' || ASCII_CHAR(10) || 'back\\slash' || ASCII_CHAR(1) AS T, "
+       "'Stra\xC3\x9F"
+       "e \xF0\x9F\x98\x80' AS U, CAST(NULL AS INTEGER) AS N, 1.5e0 AS F, "
+       "0.1e0 AS G, -12345678901234 AS I, TRUE AS B, DATE '2026-12-31' AS D, "
+       "CAST(12.34 AS NUMERIC(18,2)) AS M, 1 AS T FROM RDB$DATABASE",
+       10},
+      {"SELECT 1 AS A FROM RDB$DATABASE WHERE 1 = 0", 10},
+      {"SELECT CODE FROM AR_CUSTOMER ORDER BY CODE", 1},  // cut at the limit
+  };
+  for (const auto& c : cases) {
+    Json params = Json::object();
+    params["name"] = "run_query";
+    params["arguments"] = Json{{"sql", c.sql}, {"max_rows", c.limit}};
+    const mcp::Outcome tool =
+        asio::co_spawn(pool_, handle_tool_call(server_, server_.registry(), params),
+                       asio::use_future)
+            .get();
+    const mcp::Outcome expected =
+        asio::co_spawn(pool_, general_result(server_, c.sql, c.limit), asio::use_future).get();
+    ASSERT_TRUE(std::holds_alternative<Json>(expected)) << c.sql;
+    EXPECT_EQ(mcp::encode_response(Json(42), tool), mcp::encode_response(Json(42), expected))
+        << c.sql;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 
+#include "mcp/response.h"
 #include "server/dispatch.h"
 #include "sim/app/register.h"
 #include "support/scratch_folder.h"
@@ -56,7 +57,7 @@ Json ToolTest::call_in(const ToolRegistry& registry, const std::string& name, Js
   if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
     return Json{{"code", error->code}, {"message", error->message}};
   }
-  return std::get<Json>(std::move(outcome));
+  return *mcp::result_json(outcome);
 }
 
 std::string ToolTest::text_in(const ToolRegistry& registry, const std::string& name, Json arguments,

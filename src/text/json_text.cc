@@ -1,0 +1,186 @@
+#include "text/json_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "text/unicode.h"
+
+namespace tallyra::text {
+namespace {
+
+// How the library escapes one byte of a string, and the same escape escaped once more for the
+// contents of an enclosing string; empty for a byte written as it is.
+struct Escapes {
+  std::array<std::string, 256> plain;
+  std::array<std::string, 256> nested;
+};
+
+std::string escape_again(std::string_view escape) {
+  std::string again;
+  for (char c : escape) {
+    if (c == '\\' || c == '"') again.push_back('\\');
+    again.push_back(c);
+  }
+  return again;
+}
+
+const Escapes& escapes() {
+  static const Escapes table = [] {
+    Escapes made;
+    constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned c = 0; c < 0x20; ++c) {
+      made.plain[c] = std::string("\\u00") + kHex[c >> 4] + kHex[c & 0xf];
+    }
+    made.plain['\b'] = "\\b";
+    made.plain['\t'] = "\\t";
+    made.plain['\n'] = "\\n";
+    made.plain['\f'] = "\\f";
+    made.plain['\r'] = "\\r";
+    made.plain['"'] = "\\\"";
+    made.plain['\\'] = "\\\\";
+    for (std::size_t c = 0; c < made.plain.size(); ++c) {
+      if (!made.plain[c].empty()) made.nested[c] = escape_again(made.plain[c]);
+    }
+    return made;
+  }();
+  return table;
+}
+
+// Appends `text` escaped by `table`; true when it holds a byte above 0x7F.
+bool append_escaped(std::string& out, std::string_view text,
+                    const std::array<std::string, 256>& table) {
+  bool high = false;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    high |= byte >= 0x80;
+    const std::string& escape = table[byte];
+    if (escape.empty()) continue;
+    out.append(text.substr(run, i - run));
+    out.append(escape);
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+  return high;
+}
+
+}  // namespace
+
+void JsonTextWriter::quote() { out_.append(in_string_ ? "\\\"" : "\""); }
+
+void JsonTextWriter::escaped_body(std::string_view utf8) {
+  const std::size_t start = out_.size();
+  const bool high = append_escaped(out_, utf8, in_string_ ? escapes().nested : escapes().plain);
+  if (!high || is_valid_utf8(utf8)) return;
+  // Not UTF-8: the library's own verdict and words decide.
+  out_.resize(start);
+  dumped(Json(std::string(utf8)));
+  if (!failure_ && out_.size() > start) {
+    // The library wrote it after all (with its quotes): keep the body between them.
+    std::string written = out_.substr(start);
+    out_.resize(start);
+    const std::size_t quote_size = in_string_ ? 2 : 1;
+    out_.append(written, quote_size, written.size() - 2 * quote_size);
+  }
+}
+
+void JsonTextWriter::string(std::string_view utf8) {
+  if (failure_) return;
+  quote();
+  escaped_body(utf8);
+  if (!failure_) quote();
+}
+
+void JsonTextWriter::key(std::string_view name) {
+  string(name);
+  punct(":");
+}
+
+void JsonTextWriter::dumped(const Json& json) {
+  std::string text;
+  try {
+    text = json.dump(-1, ' ', false, Json::error_handler_t::strict);
+  } catch (const Json::exception& e) {
+    failure_ = e.what();
+    return;
+  }
+  if (in_string_) {
+    append_escaped_json_text(out_, text);
+  } else {
+    out_.append(text);
+  }
+}
+
+void JsonTextWriter::value(const Json& json) {
+  if (failure_) return;
+  std::array<char, 64> digits{};
+  switch (json.type()) {
+    case Json::value_t::null:
+      punct("null");
+      return;
+    case Json::value_t::boolean:
+      punct(json.get<bool>() ? "true" : "false");
+      return;
+    case Json::value_t::number_integer: {
+      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                     json.get<Json::number_integer_t>());
+      number_text(
+          std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+      return;
+    }
+    case Json::value_t::number_unsigned: {
+      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                     json.get<Json::number_unsigned_t>());
+      number_text(
+          std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+      return;
+    }
+    case Json::value_t::number_float: {
+      const double x = json.get<double>();
+      if (!std::isfinite(x)) {
+        punct("null");
+        return;
+      }
+      // The library's own shortest form, so that the digits are the ones its dump writes.
+      char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), x);
+      number_text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+      return;
+    }
+    case Json::value_t::string:
+      string(json.get_ref<const std::string&>());
+      return;
+    case Json::value_t::array: {
+      punct("[");
+      bool first = true;
+      for (const Json& element : json) {
+        if (!first) punct(",");
+        first = false;
+        value(element);
+      }
+      punct("]");
+      return;
+    }
+    case Json::value_t::object: {
+      punct("{");
+      bool first = true;
+      for (const auto& [name, member] : json.items()) {
+        if (!first) punct(",");
+        first = false;
+        key(name);
+        value(member);
+      }
+      punct("}");
+      return;
+    }
+    default:
+      dumped(json);
+      return;
+  }
+}
+
+void append_escaped_json_text(std::string& out, std::string_view json_text) {
+  append_escaped(out, json_text, escapes().plain);
+}
+
+}  // namespace tallyra::text

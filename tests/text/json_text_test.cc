@@ -1,0 +1,130 @@
+#include "text/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace tallyra::text {
+namespace {
+
+// What the library's compact dump gives, and that text again as the contents of a JSON string
+// (a dump of the text, without its quotes): the two shapes the writer must match byte for byte.
+std::string library_dump(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::strict);
+}
+std::string library_nested(const Json& json) {
+  const std::string outer = library_dump(Json(library_dump(json)));
+  return outer.substr(1, outer.size() - 2);
+}
+
+std::string written(const Json& json, bool in_string) {
+  std::string out = "prefix";
+  JsonTextWriter writer(out, in_string);
+  writer.value(json);
+  EXPECT_FALSE(writer.failure()) << *writer.failure();
+  return out.substr(6);
+}
+
+void expect_same(const Json& json) {
+  EXPECT_EQ(written(json, false), library_dump(json)) << library_dump(json);
+  EXPECT_EQ(written(json, true), library_nested(json)) << library_dump(json);
+}
+
+TEST(JsonTextWriterTest, MatchesTheLibrarysDumpPlainAndInsideAString) {
+  std::string controls;
+  for (char c = 0; c < 0x20; ++c) controls.push_back(c);
+  const Json cases[] = {
+      nullptr,
+      true,
+      false,
+      0,
+      -1,
+      std::numeric_limits<std::int64_t>::min(),
+      std::numeric_limits<std::uint64_t>::max(),
+      0.1,
+      -0.0,
+      123.45,
+      1e20,
+      1e-7,
+      9e15,
+      5e-324,
+      1.7976931348623157e308,
+      std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(),
+      "",
+      "plain text",
+      "quote \" and backslash \\ and slash /",
+      controls,
+      "\x7f del, \xC2\x85 next line, \xE2\x80\xA8 line separator",
+      "Stra\xC3\x9F"
+      "e \xF0\x9F\x98\x80",
+      "\\\"\\n",  // escapes as literal characters
+      Json::array(),
+      Json::object(),
+      Json::parse(R"([1,"a\"b",[null,{"k\n":2.5}],{}])"),
+      Json::parse(R"({"A\\B":{"x":[true,false]},"":"empty key"})"),
+  };
+  for (const Json& json : cases) expect_same(json);
+}
+
+// Floating-point digits come from the library's own shortest form: a sweep of arbitrary bit
+// patterns (every finite double is a possible field value).
+TEST(JsonTextWriterTest, FloatsMatchTheLibraryOverArbitraryBitPatterns) {
+  std::mt19937_64 bits(20261214);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::bit_cast<double>(bits());
+    const Json json(x);
+    ASSERT_EQ(written(json, false), library_dump(json)) << x;
+  }
+  for (int cents = -100000; cents <= 100000; cents += 7) {
+    const Json json(cents / 100.0);
+    ASSERT_EQ(written(json, true), library_nested(json)) << cents;
+  }
+}
+
+// Text that is not UTF-8 stops the writer with the library's own reason, as a dump would fail.
+TEST(JsonTextWriterTest, TextThatIsNotUtf8StopsWithTheLibrarysReason) {
+  const std::string cases[] = {"bad \xFF byte", "cut \xC3", "\xED\xA0\x80 surrogate",
+                               "\xC0\xAF overlong"};
+  for (const std::string& bad : cases) {
+    const Json json = Json::array({"fine", bad, "never written"});
+    std::string reason;
+    try {
+      library_dump(json);
+    } catch (const Json::exception& e) {
+      reason = e.what();
+    }
+    ASSERT_FALSE(reason.empty()) << bad;
+    for (bool in_string : {false, true}) {
+      std::string out;
+      JsonTextWriter writer(out, in_string);
+      writer.value(json);
+      ASSERT_TRUE(writer.failure()) << bad;
+      EXPECT_EQ(*writer.failure(), reason);
+      EXPECT_EQ(out.find("never"), std::string::npos);
+    }
+  }
+}
+
+TEST(JsonTextWriterTest, KeysAndPunctuationBuildAnObject) {
+  for (bool in_string : {false, true}) {
+    std::string out;
+    JsonTextWriter writer(out, in_string);
+    writer.punct("{");
+    writer.key("a\"b");
+    writer.value(Json("x\ny"));
+    writer.punct("}");
+    EXPECT_EQ(out, in_string ? library_nested(Json{{"a\"b", "x\ny"}})
+                             : library_dump(Json{{"a\"b", "x\ny"}}));
+  }
+  std::string out;
+  append_escaped_json_text(out, R"({"k":"a\"b"})");
+  EXPECT_EQ(out, R"({\"k\":\"a\\\"b\"})");
+}
+
+}  // namespace
+}  // namespace tallyra::text
