@@ -44,7 +44,9 @@ double statement_sign(Party party);
 Json shape_statement(Json ledger, Party party, std::optional<Json> aging);
 
 // The tool body: build_ledger with the party's sign and the row limit 2000 (its failure text is
-// the error result), then the party's aging totals as at the ledger's date_to. A failure of the
+// the error result); a code that is not one of the party's ("No customer with code {}", "No
+// supplier with code {}") ends the call there; then the party's aging totals as at the ledger's
+// date_to. A failure of the
 // aging part leaves `aging` out and does not fail the statement.
 ToolFuture statement(StatementParams params, const McpServer& server);
 
