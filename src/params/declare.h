@@ -44,6 +44,13 @@ struct Type {};
 // The outcome of reading one value: empty when it was taken, else the reader's message.
 using Refusal = std::optional<std::string>;
 
+// What a reading keeps for its end: the first key, in reading order, that a record does not have.
+// It is refused only once every other check has passed, so that a wrong type or a missing field
+// anywhere in the arguments is still the message a caller sees first.
+struct Deferred {
+  Refusal unknown_field;
+};
+
 // What every field declares, whatever its C++ type.
 struct FieldInfo {
   std::string name;                    // the JSON key, matched byte for byte
@@ -55,7 +62,7 @@ struct FieldInfo {
 // How each member type is read and described: params/kinds.h.
 namespace kinds {
 template <typename V>
-Refusal read(const Json& in, V& out);
+Refusal read(const Json& in, V& out, Deferred& deferred);
 template <typename V>
 Json schema(Json& definitions);
 template <typename V>
@@ -65,7 +72,7 @@ Json to_json(const V& value);
 // How one field of a record type T reaches its member.
 template <typename T>
 struct FieldAccess {
-  std::function<Refusal(const Json&, T&)> read;
+  std::function<Refusal(const Json&, T&, Deferred&)> read;
   std::function<Json(Json& definitions)> schema;  // the member type's schema alone
   std::function<Json(const T&)> to_json;
 };
@@ -127,10 +134,12 @@ Record<T> record(std::string name, FieldDecl<T, Ms>... decls) {
     const auto member = decl.member;
     if (decl.list_default) decl.info.listed_default = kinds::to_json(initial.*member);
     out.fields.push_back(std::move(decl.info));
-    out.access.push_back(FieldAccess<T>{
-        [member](const Json& in, T& value) { return kinds::read(in, value.*member); },
-        [](Json& definitions) { return kinds::schema<M>(definitions); },
-        [member](const T& value) { return kinds::to_json(value.*member); }});
+    out.access.push_back(
+        FieldAccess<T>{[member](const Json& in, T& value, Deferred& deferred) {
+                         return kinds::read(in, value.*member, deferred);
+                       },
+                       [](Json& definitions) { return kinds::schema<M>(definitions); },
+                       [member](const T& value) { return kinds::to_json(value.*member); }});
   };
   (add(std::move(decls)), ...);
   return out;

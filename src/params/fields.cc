@@ -8,14 +8,27 @@
 namespace tallyra::params {
 namespace {
 
-Refusal read_entries(const Json& in, std::span<const FieldInfo> fields, const FieldReader& read) {
+Refusal unknown_key(std::string_view key, std::span<const FieldInfo> fields) {
+  std::vector<std::string> names;
+  names.reserve(fields.size());
+  for (const FieldInfo& field : fields) names.push_back(field.name);
+  return unknown_field(key, names);
+}
+
+Refusal read_entries(const Json& in, std::span<const FieldInfo> fields, const FieldReader& read,
+                     Deferred& deferred) {
   std::vector<bool> given(fields.size(), false);
   for (auto entry = in.begin(); entry != in.end(); ++entry) {
+    bool known = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].name != entry.key()) continue;
       if (Refusal refusal = read(i, entry.value())) return refusal;
       given[i] = true;
+      known = true;
       break;
+    }
+    if (!known && !deferred.unknown_field) {
+      deferred.unknown_field = unknown_key(entry.key(), fields);
     }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -42,8 +55,8 @@ Refusal read_elements(const Json& in, std::string_view name, std::span<const Fie
 }  // namespace
 
 Refusal read_fields(const Json& in, std::string_view name, std::span<const FieldInfo> fields,
-                    const FieldReader& read) {
-  if (in.is_object()) return read_entries(in, fields, read);
+                    const FieldReader& read, Deferred& deferred) {
+  if (in.is_object()) return read_entries(in, fields, read, deferred);
   if (in.is_array()) return read_elements(in, name, fields, read);
   return invalid_type(in, "struct " + std::string(name));
 }

@@ -17,14 +17,16 @@ using FieldReader = std::function<Refusal(std::size_t index, const Json& value)>
 
 // Reads the record named `name` whose fields are `fields` from `in`:
 // - an object: its entries in their order; a key equal to a field name (byte for byte) is read as
-//   that field, any other entry is skipped unread; the first refusal ends the reading; then the
-//   first required field that was not given, in field order, is "missing field `{}`";
+//   that field; the first refusal ends the reading; then the first required field that was not
+//   given, in field order, is "missing field `{}`". Any other key is left unread and, when it is
+//   the first such key of the whole reading, kept in `deferred` as "unknown field `{}`, expected
+//   {fields}" for the reading's end;
 // - an array: element i is field i; a required field beyond the end is "invalid length {size},
 //   expected struct {name} with {n} elements", and more elements than fields "invalid length
 //   {size}, expected fewer elements in array";
 // - anything else: "invalid type: {}, expected struct {name}".
 // Fields that are not given are left as they are.
 Refusal read_fields(const Json& in, std::string_view name, std::span<const FieldInfo> fields,
-                    const FieldReader& read);
+                    const FieldReader& read, Deferred& deferred);
 
 }  // namespace tallyra::params

@@ -49,7 +49,7 @@ template <typename V>
 inline constexpr bool kUnsupported = false;
 
 template <typename V>
-Refusal read(const Json& in, V& out) {
+Refusal read(const Json& in, V& out, Deferred& deferred) {
   if constexpr (std::is_same_v<V, std::string>) {
     return read_text(in, out);
   } else if constexpr (std::is_same_v<V, bool>) {
@@ -68,7 +68,7 @@ Refusal read(const Json& in, V& out) {
       return std::nullopt;
     }
     typename V::value_type value{};
-    if (Refusal refusal = read(in, value)) return refusal;
+    if (Refusal refusal = read(in, value, deferred)) return refusal;
     out = std::move(value);
     return std::nullopt;
   } else if constexpr (kIsVector<V>) {
@@ -77,7 +77,7 @@ Refusal read(const Json& in, V& out) {
     items.reserve(in.size());
     for (const Json& element : in) {
       typename V::value_type item{};
-      if (Refusal refusal = read(element, item)) return refusal;
+      if (Refusal refusal = read(element, item, deferred)) return refusal;
       items.push_back(std::move(item));
     }
     out = std::move(items);
@@ -93,7 +93,10 @@ Refusal read(const Json& in, V& out) {
     V value{};
     Refusal refusal = read_fields(
         in, declared.name, declared.fields,
-        [&](std::size_t i, const Json& field) { return declared.access[i].read(field, value); });
+        [&](std::size_t i, const Json& field) {
+          return declared.access[i].read(field, value, deferred);
+        },
+        deferred);
     if (refusal) return refusal;
     out = std::move(value);
     return std::nullopt;

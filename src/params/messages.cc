@@ -159,6 +159,12 @@ std::string invalid_length(std::size_t length, std::string_view expected) {
   return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
 }
 
+std::string unknown_field(std::string_view key, std::span<const std::string> names) {
+  const std::string start = "unknown field `" + std::string(key) + "`, ";
+  if (names.empty()) return start + "there are no fields";
+  return start + "expected " + one_of(names);
+}
+
 std::string unknown_variant(std::string_view variant, std::span<const std::string> words) {
   return "unknown variant `" + std::string(variant) + "`, expected " + one_of(words);
 }

@@ -35,6 +35,10 @@ std::string invalid_length(std::size_t length, std::string_view expected);
 // "unknown variant `{variant}`, expected {one_of(words)}"
 std::string unknown_variant(std::string_view variant, std::span<const std::string> words);
 
+// "unknown field `{key}`, expected {one_of(names)}"; "unknown field `{key}`, there are no fields"
+// when the record has none.
+std::string unknown_field(std::string_view key, std::span<const std::string> names);
+
 // The alternatives of an enumeration: "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string one_of(std::span<const std::string> words);
 

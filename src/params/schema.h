@@ -12,7 +12,8 @@ namespace tallyra::params {
 
 // The schema of T, made afresh on each call (callers keep one per type). For a record its root
 // members are, in this order: "type" "object"; "properties" (one per field, in field order);
-// "required" (only when some field is required); "$defs" (only when a field refers to a declared
+// "required" (only when some field is required); "additionalProperties" false, as in every
+// record's schema, nested ones included; "$defs" (only when a field refers to a declared
 // enumeration or nested record); "$schema". There is no root "title" or "description".
 // A declared enumeration gives its own schema with "$schema" added, which is no input schema.
 template <typename T>

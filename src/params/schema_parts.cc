@@ -62,6 +62,8 @@ Json object_schema(std::span<const FieldInfo> fields, const FieldSchema& field_s
   }
   Json schema = Json{{"type", "object"}, {"properties", std::move(properties)}};
   if (!required.empty()) schema["required"] = std::move(required);
+  // The reader refuses keys the record does not have; the schema says so to the client.
+  schema["additionalProperties"] = false;
   return schema;
 }
 

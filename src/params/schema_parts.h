@@ -38,8 +38,9 @@ Json reference(const std::string& name, Json& definitions, const std::function<J
 // The schema of field `index` alone (without its description and default).
 using FieldSchema = std::function<Json(std::size_t index, Json& definitions)>;
 
-// {"type":"object","properties":{...},"required":[...]}: one property per field in field order,
-// each with its description and listed default; "required" only when some field is required.
+// {"type":"object","properties":{...},"required":[...],"additionalProperties":false}: one property
+// per field in field order, each with its description and listed default; "required" only when
+// some field is required.
 Json object_schema(std::span<const FieldInfo> fields, const FieldSchema& field_schema,
                    Json& definitions);
 

@@ -42,38 +42,75 @@ const std::int64_t kEpochDays = days_from_civil(1899, 12, 30);
 const std::int64_t kFirstSecond = (days_from_civil(0, 1, 1) - kEpochDays) * kSecondsPerDay;
 const std::int64_t kEndSecond = (days_from_civil(10000, 1, 1) - kEpochDays) * kSecondsPerDay;
 
-}  // namespace
+// The whole second at which the moment of `day` falls, counted from the epoch: the fraction of a
+// second is dropped (the count runs linearly, so a moment before the epoch drops it towards the
+// earlier second), never rounded into the next second, day or year. A day number carries a moment
+// only to within its own precision: one that lies that close to a whole second is that second, so
+// 10:00:00, whose day number is not exact in binary, stays 10:00:00 and not 09:59:59.
+double whole_second(double day) {
+  const double seconds = day * static_cast<double>(kSecondsPerDay);
+  const double nearest = std::round(seconds);
+  const double magnitude = std::fabs(day);
+  const double precision =
+      2 * static_cast<double>(kSecondsPerDay) * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
+  if (std::fabs(seconds - nearest) <= precision) return nearest;
+  return std::floor(seconds);
+}
 
-std::optional<std::string> ole_date_text(double day) {
+// The second of a moment as a count from the epoch, or nothing outside the years 0 to 9999.
+std::optional<std::int64_t> epoch_second(double day) {
   if (std::isnan(day)) day = 0;
-  const double seconds = std::round(day * static_cast<double>(kSecondsPerDay));
+  const double seconds = whole_second(day);
   // Compared as doubles first, so that no value outside the range is converted to an integer.
   if (!(seconds >= static_cast<double>(kFirstSecond) &&
         seconds < static_cast<double>(kEndSecond))) {
     return std::nullopt;
   }
-  const auto total = static_cast<std::int64_t>(seconds);
-  std::int64_t days = total / kSecondsPerDay;
-  std::int64_t rest = total % kSecondsPerDay;
+  return static_cast<std::int64_t>(seconds);
+}
+
+// Splits seconds from the epoch into whole days and the seconds into the last of them.
+void split_days(std::int64_t total, std::int64_t& days, std::int64_t& rest) {
+  days = total / kSecondsPerDay;
+  rest = total % kSecondsPerDay;
   if (rest < 0) {
     rest += kSecondsPerDay;
     --days;
   }
+}
+
+std::string clock_text(std::int64_t rest) {
+  char text[16];
+  const int size =
+      std::snprintf(text, sizeof text, "%02u:%02u:%02u", static_cast<unsigned>(rest / 3600),
+                    static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60));
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+std::optional<std::string> ole_date_text(double day) {
+  const std::optional<std::int64_t> total = epoch_second(day);
+  if (!total) return std::nullopt;
+  std::int64_t days = 0;
+  std::int64_t rest = 0;
+  split_days(*total, days, rest);
   const Civil date = civil_from_days(kEpochDays + days);
   char text[32];
-  int size = 0;
-  if (rest == 0) {
-    size = std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year),
-                         date.month, date.day);
-  } else {
-    const auto hours = static_cast<unsigned>(rest / 3600);
-    const auto minutes = static_cast<unsigned>(rest / 60 % 60);
-    const auto secs = static_cast<unsigned>(rest % 60);
-    size = std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02u:%02u:%02u",
-                         static_cast<long long>(date.year), date.month, date.day, hours, minutes,
-                         secs);
-  }
-  return std::string(text, static_cast<std::size_t>(size));
+  const int size = std::snprintf(text, sizeof text, "%04lld-%02u-%02u",
+                                 static_cast<long long>(date.year), date.month, date.day);
+  std::string out(text, static_cast<std::size_t>(size));
+  if (rest != 0) out += " " + clock_text(rest);
+  return out;
+}
+
+std::optional<std::string> ole_time_text(double day) {
+  const std::optional<std::int64_t> total = epoch_second(day);
+  if (!total) return std::nullopt;
+  std::int64_t days = 0;
+  std::int64_t rest = 0;
+  split_days(*total, days, rest);
+  return clock_text(rest);
 }
 
 }  // namespace tallyra::platform

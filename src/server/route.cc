@@ -4,6 +4,7 @@
 
 #include "log/log.h"
 #include "mcp/rpc_errors.h"
+#include "server/tool_result.h"
 
 namespace tallyra {
 
@@ -36,5 +37,7 @@ ToolFuture ready(mcp::Outcome outcome) { co_return outcome; }
 mcp::RpcError deserialize_error(const std::string& reader_message) {
   return mcp::deserialize_params_error(reader_message);
 }
+
+mcp::Outcome refused_arguments(const std::string& message) { return text_error_result(message); }
 
 }  // namespace tallyra

@@ -46,13 +46,20 @@ ToolFuture ready(mcp::Outcome outcome);
 // The route's answer to arguments that do not read: -32602 with the reader's message.
 mcp::RpcError deserialize_error(const std::string& reader_message);
 
+// The route's answer to arguments that read but make no sense together: an error result holding
+// the message alone, as the tool body would give it.
+mcp::Outcome refused_arguments(const std::string& message);
+
 // A route that reads P from the arguments and then hands it to `body(P, const McpServer&)`, which
-// returns the tool's ToolFuture. Arguments that do not read end the call before the body runs.
+// returns the tool's ToolFuture. Arguments that do not read end the call before the body runs;
+// so do arguments that read but that `params::check` refuses (a period that ends before it
+// starts), with its message as the tool's error result, not logged.
 template <typename P, typename Body>
 RouteFn params_route(Body body) {
   return [body = std::move(body)](ToolCall call) -> ToolFuture {
     auto read = params::read<P>(call.arguments);
     if (!read.ok()) return ready(deserialize_error(read.error().text()));
+    if (params::Refusal refused = params::check(*read)) return ready(refused_arguments(*refused));
     return body(std::move(read).value(), call.server);
   };
 }

@@ -1,52 +1,20 @@
 #include "tallyr/dates.h"
 
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <utility>
 
+#include "params/date_text.h"
 #include "text/unicode.h"
 
 namespace tallyra {
 namespace {
 
-// Reads 1 to `max_digits` decimal digits at `pos`; false when there are none.
-bool read_number(std::string_view s, std::size_t& pos, std::size_t max_digits, int& value) {
-  const std::size_t start = pos;
-  value = 0;
-  while (pos < s.size() && pos - start < max_digits && s[pos] >= '0' && s[pos] <= '9') {
-    value = value * 10 + (s[pos] - '0');
-    ++pos;
-  }
-  return pos > start;
-}
-
-bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap(year) ? 29 : kDays[month - 1];
-}
-
-// Writes year (0..9999), month and day zero-padded as YYYY-MM-DD.
 std::string format_date(int year, int month, int day) {
-  std::string out = "0000-00-00";
-  auto put = [&out](std::size_t end, int value) {
-    for (std::size_t i = end; value > 0; --i, value /= 10)
-      out[i] = static_cast<char>('0' + value % 10);
-  };
-  put(3, year);
-  put(6, month);
-  put(9, day);
-  return out;
-}
-
-// Year 0 is refused as well: the company database has no dates before 0001-01-01.
-bool parse_date(std::string_view s, int& year, int& month, int& day) {
-  std::size_t pos = 0;
-  if (!read_number(s, pos, 4, year) || pos >= s.size() || s[pos++] != '-') return false;
-  if (!read_number(s, pos, 2, month) || pos >= s.size() || s[pos++] != '-') return false;
-  if (!read_number(s, pos, 2, day) || pos != s.size()) return false;
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
 }
 
 std::mutex& clock_mutex() {
@@ -94,15 +62,10 @@ std::optional<double> ole_day_number(std::string_view date) {
 
 Result<std::optional<std::string>> parse_optional_date(std::string_view text,
                                                        std::string_view name) {
-  const std::string_view trimmed = text::trim(text);
-  if (trimmed.empty()) return std::optional<std::string>();
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  if (!parse_date(trimmed, year, month, day)) {
-    return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
-  }
-  return std::optional<std::string>(format_date(year, month, day));
+  if (text::trim(text).empty()) return std::optional<std::string>();
+  std::optional<std::string> date = params::date_of(text);
+  if (!date) return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
+  return date;
 }
 
 std::string today_text() {

@@ -1,8 +1,10 @@
 // Field values by the field's DataType code.
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/number_text.h"
+#include "platform/ole_date.h"
 #include "platform/text.h"
 #include "tallyr/variant_json.h"
 #include "text/unicode.h"
@@ -14,6 +16,8 @@ bool is_packed_blob(std::int32_t code) {
   return code == 15 || code == 16 || code == 38 || code == 39;
 }
 bool is_decimal(std::int32_t code) { return code == 8 || code == 37; }
+// A time-of-day field: the application hands its value out as a DATE whose day is the epoch's.
+bool is_time_of_day(std::int32_t code) { return code == 10; }
 
 // A BSTR that carries bytes two to a UTF-16 unit (low byte first): UTF-8 text when the bytes are
 // that and hold no zero byte, else the units as UTF-16 text when none is U+0000, else the marker.
@@ -56,6 +60,10 @@ Json decimal_text(const platform::Variant& value) {
 
 Json field_value_to_json(const platform::Variant& value, std::int32_t data_type) {
   if (is_packed_blob(data_type) && value.vt == platform::kVtBstr) return unpack_blob(value);
+  if (is_time_of_day(data_type) && value.vt == platform::kVtDate) {
+    std::optional<std::string> time = platform::ole_time_text(value.r);
+    return time ? Json(std::move(*time)) : Json(nullptr);
+  }
   if (is_decimal(data_type)) {
     if (value.vt == platform::kVtEmpty || value.vt == platform::kVtNull) return Json(nullptr);
     if (value.vt == platform::kVtBstr) return decimal_text(value);

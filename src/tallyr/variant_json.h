@@ -21,7 +21,8 @@ Json float_to_json(double x);
 
 // By the value's own type: EMPTY and NULL null; integer types as integers (unsigned ones
 // unsigned); R4 and R8 by `float_to_json`; BOOL true when not 0; DATE as "YYYY-MM-DD" or
-// "YYYY-MM-DD hh:mm:ss" (null when out of range); BSTR its text ("" when it cannot be converted);
+// "YYYY-MM-DD hh:mm:ss", a fraction of a second dropped, never rounded up (null when out of
+// range); BSTR its text ("" when it cannot be converted);
 // arrays "<binary data>"; every other type its number, else its text, else null.
 Json variant_to_json(const platform::Variant& value);
 
@@ -31,8 +32,8 @@ Result<Json> variant_text_json(const platform::Variant& value);
 
 // A dataset field's value by its DataType code: codes 15, 16, 38 and 39 unpack text that carries
 // bytes two to a UTF-16 unit (UTF-8 text, else UTF-16 text, else "<binary data>"); codes 8 and 37
-// read a text as a decimal number (blank text null, other text the trimmed string); everything
-// else goes to `variant_to_json`.
+// read a text as a decimal number (blank text null, other text the trimmed string); code 10, a
+// time of day, shows a DATE value as "hh:mm:ss"; everything else goes to `variant_to_json`.
 Json field_value_to_json(const platform::Variant& value, std::int32_t data_type);
 
 // The text that `variant_to_json` gives when that is a string, else "". Consumes the value.

@@ -29,7 +29,7 @@ asio::awaitable<Result<Json>> build_ledger(const ComWorker& worker, std::string 
   // A period that ends before it starts would report the balance at its start as the balance at
   // its end.
   if (*from && **from > last_day) {
-    co_return ToolError::message("date_from must not be later than date_to");
+    co_return ToolError::message(params::kPeriodBackwards);
   }
 
   LedgerHead head{compared_code(code), nullptr, *from, last_day};

@@ -11,6 +11,7 @@
 #include "server/tool_result.h"
 #include "tools/aging.h"
 #include "tools/ledger.h"
+#include "tools/party_code.h"
 
 namespace tallyra {
 namespace {
@@ -63,6 +64,9 @@ ToolFuture statement(StatementParams params, const McpServer& server) {
       worker, std::move(ledger_code), std::move(params.date_from), std::move(params.date_to),
       kStatementRowLimit, statement_sign(params.party));
   if (!ledger.ok()) co_return text_error_result(ledger.error().text());
+  // The ledger takes any account, customer or supplier; a statement only the party asked for.
+  Status party = co_await check_party_code(worker, params.party, params.code);
+  if (!party.ok()) co_return text_error_result(party.error().text());
 
   // The aging figures are as at the statement's last day, which the ledger has settled (the
   // given date re-printed, or today).

@@ -51,9 +51,11 @@ Json shape_statement(Json ledger, Party party, std::optional<Json> aging,
 std::string balance_and_aging_note(const Json& ledger, const Json& aging_totals);
 
 // The tool body: build_ledger with the party's sign and the row limit 2000 (its failure text is
-// the error result), then the party's aging totals as at the ledger's date_to. A failure of the
-// aging part leaves `aging` out and does not fail the statement. The note says why the closing
-// balance and the aging TOTAL differ, and when the aging amounts are those open today.
+// the error result); a code that is not one of the party's ("No customer with code {}", "No
+// supplier with code {}") ends the call there; then the party's aging totals as at the ledger's
+// date_to. A failure of the aging part leaves `aging` out and does not fail the statement. The
+// note says why the closing balance and the aging TOTAL differ, and when the aging amounts are
+// those open today.
 ToolFuture statement(StatementParams params, const McpServer& server);
 
 ToolRoute statement_route();

@@ -147,7 +147,7 @@ TEST(BuildRegistryTest, DeclaredToolRecordsAndSharedSchemas) {
       R"(document, e.g. SL_IV, SL_QT, SL_DO, AR_PM, PH_PO."},"doc_no":{"type":"string",)"
       R"("description":"Document number, e.g. IV-00012."},"open":{"type":"boolean",)"
       R"("description":"Open the file after saving (default true).","default":true}},)"
-      R"("required":["record_type","doc_no"],)"
+      R"("required":["record_type","doc_no"],"additionalProperties":false,)"
       R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":false,"destructiveHint":false,"idempotentHint":true,)"
       R"("openWorldHint":false}})");
@@ -227,10 +227,9 @@ TEST_F(DispatchTest, NamesMatchExactly) {
   }
 }
 
-TEST_F(DispatchTest, ArgumentsAreReadAndUnknownKeysSkipped) {
-  const Json result =
-      std::get<Json>(call(server_, Json::parse(R"({"name":"run_query","arguments":)"
-                                               R"({"SQL":1,"sql":"SELECT 1","x":[1]}})")));
+TEST_F(DispatchTest, ArgumentsAreRead) {
+  const Json result = std::get<Json>(
+      call(server_, Json::parse(R"({"name":"run_query","arguments":{"sql":"SELECT 1"}})")));
   EXPECT_EQ(result.dump(),
             R"({"content":[{"type":"text","text":"{\"sql\":\"SELECT 1\",\"max_rows\":200}"}],)"
             R"("isError":false})");
@@ -246,6 +245,8 @@ TEST_F(DispatchTest, ArgumentErrorsBecomeErrorResults) {
        "failed to deserialize parameters: missing field `sql`"},
       {R"({"name":"run_query","arguments":{"sql":"x","max_rows":-1}})",
        "failed to deserialize parameters: invalid value: integer `-1`, expected u64"},
+      {R"({"name":"run_query","arguments":{"SQL":1,"sql":"SELECT 1","x":[1]}})",
+       "failed to deserialize parameters: unknown field `SQL`, expected `sql` or `max_rows`"},
   };
   for (const auto& c : cases) {
     const Json result = std::get<Json>(call(server_, Json::parse(c.params)));

@@ -115,6 +115,10 @@ TEST(ParamsMessages, Alternatives) {
   EXPECT_EQ(one_of(three), "one of `customer`, `month`, `item`");
   EXPECT_EQ(unknown_variant("Customer", two),
             "unknown variant `Customer`, expected `customer` or `supplier`");
+  EXPECT_EQ(unknown_field("date_form", three),
+            "unknown field `date_form`, expected one of `customer`, `month`, `item`");
+  EXPECT_EQ(unknown_field("x", one), "unknown field `x`, expected `only`");
+  EXPECT_EQ(unknown_field("x", none), "unknown field `x`, there are no fields");
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST(ParamsNestedRead, MessagesOfRefusedArguments) {
       {attributes, R"({})", "missing field `values`"},
       {attributes, R"({"values":null})", "invalid type: null, expected a map"},
       {attributes, R"({"values":[]})", "invalid type: sequence, expected a map"},
-      {attributes, R"({"values":{},"Values":null,"EXTRA":5})", "accepted"},
+      {attributes, R"({"values":{"Values":null,"EXTRA":5}})", "accepted"},
+      {attributes, R"({"values":{},"Values":null,"EXTRA":5})",
+       "unknown field `Values`, expected `values` or `extra`"},
       // A list of maps.
       {rows, R"({"rows":{}})", "invalid type: map, expected a sequence"},
       {rows, R"({"rows":[{},1]})", "invalid type: integer `1`, expected a map"},
@@ -99,6 +101,21 @@ TEST(ParamsNestedRead, MessagesOfRefusedArguments) {
        "unknown variant `x`, expected `red` or `green`"},
       {plan, R"({"windows":[{"colour":null}]})", "missing field `start`"},
       {plan, R"({"windows":[],"shift":7})", "invalid type: integer `7`, expected struct Offset"},
+      // A nested record refuses keys it does not have too, after every check of the whole
+      // reading: the first unknown key in reading order, at whatever depth.
+      {parts, R"({"parts":[{"id":"P-1","weight":1,"colour":"red"}]})",
+       "unknown field `colour`, expected one of `id`, `weight`, `kind`"},
+      {parts, R"({"parts":[{"id":"P-1","weight":1,"colour":"red"},{"id":"P-2"}]})",
+       "missing field `weight`"},
+      {parts, R"({"parts":[{"id":"P-1","weight":1,"colour":"red"}],"count":2})",
+       "unknown field `colour`, expected one of `id`, `weight`, `kind`"},
+      {parts, R"({"count":2,"parts":[{"id":"P-1","weight":1,"colour":"red"}]})",
+       "unknown field `count`, expected `parts`"},
+      {plan, R"({"windows":[{"start":{"day":3}}],"shift":{"days":"x"}})",
+       "invalid type: string \"x\", expected i64"},
+      {plan, R"({"windows":[{"start":{"day":3}}]})", "unknown field `day`, expected `days`"},
+      {sourced, R"({"source":{"kind":"quote","id":"QT-1","ID":"QT-2"}})",
+       "unknown field `ID`, expected `kind` or `id`"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

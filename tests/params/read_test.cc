@@ -30,9 +30,18 @@ TEST(ParamsRead, MessagesOfRefusedArguments) {
       {order, R"({"colour":"red"})", "missing field `label`"},
       {order, R"({"label":"L-1"})", "missing field `colour`"},
       {order, R"({"note":"n"})", "missing field `colour`"},
-      // Keys match byte for byte; others are skipped whatever they hold.
+      // Keys match byte for byte. A key the type does not have is refused, but only after every
+      // other check: a missing field or a wrong value anywhere is still the message.
       {limit, R"({"TEXT":"x"})", "missing field `text`"},
-      {limit, R"({"text":"x","other":null,"MAX":-1})", "accepted"},
+      {limit, R"({"text":"x","other":null,"MAX":-1})",
+       "unknown field `other`, expected `text` or `max`"},
+      {limit, R"({"text":"x","MAX":-1,"other":null})",
+       "unknown field `MAX`, expected `text` or `max`"},
+      {limit, R"({"limit":5,"text":"x","max":-1})", "invalid value: integer `-1`, expected u64"},
+      {order, R"({"date_form":"2024-01-01","label":"L-1","colour":"red"})",
+       "unknown field `date_form`, expected one of `colour`, `label`, `note`"},
+      {toggle, R"({"on":true,"name":"C1","On":false})",
+       "unknown field `On`, expected `name` or `on`"},
       // An enumeration, by its word or by a map of one word to null.
       {order, coloured(R"("red")"), "accepted"},
       {order, coloured(R"("green")"), "accepted"},
@@ -111,7 +120,7 @@ TEST(ParamsRead, AbsentFieldsTakeTheirDefaults) {
 
 TEST(ParamsRead, GivenValuesArriveUnchanged) {
   const Result<Order> read = params::read<Order>(
-      Json::parse(R"({"note":"2024-13-01","label":"  L-1 ","colour":{"green":null},"x":[]})"));
+      Json::parse(R"({"note":"2024-13-01","label":"  L-1 ","colour":{"green":null}})"));
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->colour, Colour::kGreen);
   EXPECT_EQ(read->label, "  L-1 ");
@@ -133,12 +142,12 @@ TEST(ParamsRead, GivenValuesArriveUnchanged) {
   EXPECT_EQ(toggled->name, "C1");
 }
 
-TEST(ParamsRead, UnknownKeysAreSkippedUnread) {
-  const Result<Limit> read =
-      params::read<Limit>(Json::parse(R"({"Max":5,"text":"SELECT 1","limit":{"a":[null]}})"));
-  ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read->text, "SELECT 1");
-  EXPECT_EQ(read->max, 200u);
+TEST(ParamsRead, AnUnknownKeyIsRefusedWhateverItHolds) {
+  // Its value is not looked at: a value that no field could hold changes nothing.
+  EXPECT_EQ(outcome<Limit>(R"({"Max":5,"text":"SELECT 1","limit":{"a":[null]}})"),
+            "unknown field `Max`, expected `text` or `max`");
+  EXPECT_EQ(outcome<Limit>(R"({"text":"SELECT 1","limit":{"a":[null]}})"),
+            "unknown field `limit`, expected `text` or `max`");
 }
 
 TEST(ParamsRead, MinusZeroIsHeldAsTheIntegerZero) {

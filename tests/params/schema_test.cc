@@ -24,25 +24,26 @@ TEST(ParamsSchema, OneFeatureEach) {
        R"("colour":{"$ref":"#/$defs/Colour","description":"red or green."},)"
        R"("label":{"type":"string","description":"A label, e.g. L-1."},)"
        R"("note":{"type":"string","description":"Optional note.","default":""}},)"
-       R"("required":["colour","label"],)"
+       R"("required":["colour","label"],"additionalProperties":false,)"
        R"("$defs":{"Colour":{"type":"string","enum":["red","green"]}},)" +
            kDraft + "}"},
       {"nothing required: no required list, no $defs; a flag", params::schema<Toggle>(),
        R"({"type":"object","properties":{)"
        R"("name":{"type":"string","description":"A name (optional).","default":""},)"
-       R"("on":{"type":"boolean","description":"Switched on.","default":false}},)" +
+       R"("on":{"type":"boolean","description":"Switched on.","default":false}},)"
+       R"("additionalProperties":false,)" +
            kDraft + "}"},
       {"an unsigned whole number with a default", params::schema<Limit>(),
        R"({"type":"object","properties":{)"
        R"("text":{"type":"string","description":"Any text."},)"
        R"("max":{"type":"integer","format":"uint","minimum":0,"default":200}},)"
-       R"("required":["text"],)" +
+       R"("required":["text"],"additionalProperties":false,)" +
            kDraft + "}"},
       {"an optional enumeration is a bare reference", params::schema<Sized>(),
        R"({"type":"object","properties":{)"
        R"("name":{"type":"string","description":"A name."},)"
        R"("size":{"$ref":"#/$defs/Size"}},)"
-       R"("required":["name"],)"
+       R"("required":["name"],"additionalProperties":false,)"
        R"("$defs":{"Size":{"type":"string","enum":["small","medium","large"]}},)" +
            kDraft + "}"},
       {"maps", params::schema<Attributes>(),
@@ -50,42 +51,43 @@ TEST(ParamsSchema, OneFeatureEach) {
        R"("values":{"type":"object","additionalProperties":true,"description":"Values by name."},)"
        R"("extra":{"type":"object","additionalProperties":true,"description":"Anything else.",)"
        R"("default":{}}},)"
-       R"("required":["values"],)" +
+       R"("required":["values"],"additionalProperties":false,)" +
            kDraft + "}"},
       {"a list of maps", params::schema<Rows>(),
        R"({"type":"object","properties":{)"
        R"("rows":{"type":"array","items":{"type":"object","additionalProperties":true},)"
-       R"("description":"Rows.","default":[]}},)" +
+       R"("description":"Rows.","default":[]}},"additionalProperties":false,)" +
            kDraft + "}"},
       {"a nullable list joins null to its type", params::schema<MaybeRows>(),
        R"({"type":"object","properties":{)"
        R"("rows":{"type":["array","null"],"items":{"type":"object","additionalProperties":true},)"
-       R"("description":"Rows or null.","default":null}},)" +
+       R"("description":"Rows or null.","default":null}},"additionalProperties":false,)" +
            kDraft + "}"},
       {"a list of nested records with a nullable text", params::schema<Parts>(),
        R"({"type":"object","properties":{)"
        R"("parts":{"type":"array","items":{"$ref":"#/$defs/Part"},"description":"Parts."}},)"
+       R"("additionalProperties":false,)"
        R"("$defs":{"Part":{"type":"object","properties":{)"
        R"("id":{"type":"string","description":"Part id, e.g. P-1."},)"
        R"("weight":{"type":"number","format":"double"},)"
        R"("kind":{"type":["string","null"],"description":"Kind, when ids clash.",)"
        R"("default":null}},)"
-       R"("required":["id","weight"]}},)" +
+       R"("required":["id","weight"],"additionalProperties":false}},)" +
            kDraft + "}"},
       {"a nullable nested record", params::schema<Sourced>(),
        R"({"type":"object","properties":{)"
        R"("source":{"anyOf":[{"$ref":"#/$defs/Source"},{"type":"null"}],)"
-       R"("description":"Where from."}},)"
+       R"("description":"Where from."}},"additionalProperties":false,)"
        R"("$defs":{"Source":{"type":"object","properties":{)"
        R"("kind":{"type":"string","description":"Kind of source."},)"
        R"("id":{"type":"string","description":"Source id."}},)"
-       R"("required":["kind","id"]}},)" +
+       R"("required":["kind","id"],"additionalProperties":false}},)" +
            kDraft + "}"},
       {"a required list of nested records; number and text defaults", params::schema<Lines>(),
        R"({"type":"object","properties":{)"
        R"("lines":{"type":"array","items":{"$ref":"#/$defs/Line"}},)"
        R"("title":{"type":"string","default":"Untitled"}},)"
-       R"("required":["lines"],)"
+       R"("required":["lines"],"additionalProperties":false,)"
        R"("$defs":{"Line":{"type":"object","properties":{)"
        R"("name":{"type":"string"},)"
        R"("qty":{"type":"number","format":"double","default":1.0},)"
@@ -94,26 +96,27 @@ TEST(ParamsSchema, OneFeatureEach) {
        R"("account":{"type":"string","default":""},)"
        R"("tax":{"type":"string","default":""},)"
        R"("unit":{"type":"string","default":""}},)"
-       R"("required":["name","price"]}},)" +
+       R"("required":["name","price"],"additionalProperties":false}},)" +
            kDraft + "}"},
       {"a nullable number and a list of texts", params::schema<Limits>(),
        R"({"type":"object","properties":{)"
        R"("cap":{"type":["number","null"],"format":"double","default":null},)"
        R"("tags":{"type":"array","items":{"type":"string"},)"
-       R"("description":"Up to 4 tags.","default":[]}},)" +
+       R"("description":"Up to 4 tags.","default":[]}},)"
+       R"("additionalProperties":false,)" +
            kDraft + "}"},
       {"definitions in first-use order across nesting levels", params::schema<Plan>(),
        R"({"type":"object","properties":{)"
        R"("windows":{"type":"array","items":{"$ref":"#/$defs/Window"}},)"
        R"("shift":{"$ref":"#/$defs/Offset","default":{"days":-1}},)"
        R"("size":{"$ref":"#/$defs/Size","default":"large"}},)"
-       R"("required":["windows"],)"
+       R"("required":["windows"],"additionalProperties":false,)"
        R"("$defs":{)"
        R"("Window":{"type":"object","properties":{"start":{"$ref":"#/$defs/Offset"},)"
        R"("colour":{"anyOf":[{"$ref":"#/$defs/Colour"},{"type":"null"}]}},)"
-       R"("required":["start"]},)"
+       R"("required":["start"],"additionalProperties":false},)"
        R"("Offset":{"type":"object","properties":{)"
-       R"("days":{"type":"integer","format":"int64","default":-1}}},)"
+       R"("days":{"type":"integer","format":"int64","default":-1}},"additionalProperties":false},)"
        R"("Colour":{"type":"string","enum":["red","green"]},)"
        R"("Size":{"type":"string","enum":["small","medium","large"]}},)" +
            kDraft + "}"},

@@ -99,11 +99,13 @@ TEST_F(GetRecordTest, ArgumentErrors) {
   }
 }
 
-TEST_F(GetRecordTest, ExtraKeysAreIgnored) {
-  const Json got = value(
-      "get_record", {{"record_type", "AREA"}, {"reference", "kl"}, {"fields", Json::object()}});
-  EXPECT_EQ(got["record_type"], "AREA");
-  EXPECT_TRUE(got["main"].is_object());
+TEST_F(GetRecordTest, AKeyItDoesNotHaveIsRefusedAfterTheOthers) {
+  EXPECT_EQ(error_text("get_record",
+                       {{"record_type", "AREA"}, {"reference", "kl"}, {"fields", Json::object()}}),
+            "failed to deserialize parameters: unknown field `fields`, expected `record_type` or "
+            "`reference`");
+  EXPECT_EQ(error_text("get_record", {{"fields", Json::object()}, {"record_type", "AREA"}}),
+            "failed to deserialize parameters: missing field `reference`");
 }
 
 TEST_F(GetRecordTest, KnockOffRowsOnlyWhenKnockedOff) {

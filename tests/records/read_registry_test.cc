@@ -30,7 +30,8 @@ TEST(RecordReadRouterTest, ToolRecordsAreExact) {
             R"(off), with their types. Use before create_record.","inputSchema":{"type":"object",)"
             R"("properties":{"record_type":{"type":"string","description":"Record type code from )"
             R"(list_record_types, e.g. SL_IV, PH_PI, GL_JE, AR_CUSTOMER."}},"required":)"
-            R"(["record_type"],"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+            R"(["record_type"],"additionalProperties":false,)"
+            R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
   EXPECT_EQ(
       record_of(registry, "get_record"),
@@ -41,6 +42,7 @@ TEST(RecordReadRouterTest, ToolRecordsAreExact) {
       R"("description":"Record type code, e.g. SL_IV."},"reference":{"type":"string",)"
       R"("description":"Document number (e.g. IV-00012), or the code for customers, )"
       R"(suppliers, items and other master data."}},"required":["record_type","reference"],)"
+      R"("additionalProperties":false,)"
       R"("$schema":"https://json-schema.org/draft/2020-12/schema"},"annotations":)"
       R"({"readOnlyHint":true,"openWorldHint":false}})");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -107,6 +108,13 @@ TEST(VariantToJsonTest, WhatConvertsToNothingIsNull) {
 }
 #endif
 
+// The day number of a moment as the application's database hands it out: whole days plus the time
+// of day in ten-thousandths of a second.
+double stamp(double day, int hours, int minutes, int seconds, int ten_thousandths = 0) {
+  const double ticks = ((hours * 60.0 + minutes) * 60.0 + seconds) * 10000.0 + ten_thousandths;
+  return day + ticks / 864000000.0;
+}
+
 TEST(VariantToJsonTest, Dates) {
   const struct {
     double day;
@@ -117,9 +125,21 @@ TEST(VariantToJsonTest, Dates) {
       {-1.25, "1899-12-28 18:00:00"},
       {0, "1899-12-30"},
       {kNaN, "1899-12-30"},
-      {0.5 / 86400, "1899-12-30 00:00:01"},   // half a second rounds up
-      {-0.5 / 86400, "1899-12-29 23:59:59"},  // and away from zero below the epoch
+      // A fraction of a second is dropped, never rounded into the next second, day or year.
+      {stamp(46387, 23, 59, 59, 7000), "2026-12-31 23:59:59"},
+      {stamp(46387, 23, 59, 59, 9999), "2026-12-31 23:59:59"},
+      {stamp(46387, 23, 59, 58, 9999), "2026-12-31 23:59:58"},
+      {stamp(46387, 0, 0, 0, 1), "2026-12-31"},
+      {stamp(45000, 12, 0, 0, 5000), "2023-03-15 12:00:00"},
+      {0.5 / 86400, "1899-12-30"},
       {0.4 / 86400, "1899-12-30"},
+      {0.9999 / 86400, "1899-12-30"},
+      {-0.5 / 86400, "1899-12-29 23:59:59"},  // the count runs on linearly below the epoch
+      // Whole seconds whose day numbers are not exact in binary stay those seconds.
+      {stamp(46387, 10, 0, 0), "2026-12-31 10:00:00"},
+      {stamp(46387, 23, 59, 59), "2026-12-31 23:59:59"},
+      {stamp(0, 0, 0, 1), "1899-12-30 00:00:01"},
+      {45000 + 1.0 / 3, "2023-03-15 08:00:00"},
       {1, "1899-12-31"},
       {2, "1900-01-01"},
       {60, "1900-02-28"},
@@ -128,6 +148,7 @@ TEST(VariantToJsonTest, Dates) {
       {-693959, "0000-01-01"},
       {2958465, "9999-12-31"},
       {2958465.99999, "9999-12-31 23:59:59"},
+      {stamp(2958465, 23, 59, 59, 9000), "9999-12-31 23:59:59"},
       {2958466, nullptr},
       {-693960, nullptr},
       {1e300, nullptr},
@@ -142,6 +163,46 @@ TEST(VariantToJsonTest, Dates) {
       EXPECT_EQ(json, c.text) << c.day;
     }
   }
+}
+
+// Every second of a day reads back as itself, whether the day number carries a date or only a
+// time of day, and whatever fraction of that second it also carries.
+TEST(VariantToJsonTest, EverySecondOfADayReadsBackAsItself) {
+  char expected[32];
+  for (int second = 0; second < 86400; ++second) {
+    const int h = second / 3600;
+    const int m = second / 60 % 60;
+    const int s = second % 60;
+    for (const int fraction : {0, 1, 5000, 9999}) {
+      std::snprintf(expected, sizeof expected, "2026-12-31 %02d:%02d:%02d", h, m, s);
+      const Json json = variant_to_json(Variant::date(stamp(46387, h, m, s, fraction)));
+      const char* date_text = second == 0 ? "2026-12-31" : expected;
+      ASSERT_EQ(json, date_text) << second << " " << fraction;
+      ASSERT_EQ(field_value_to_json(Variant::date(stamp(0, h, m, s, fraction)), 10),
+                std::string(expected + 11))
+          << second << " " << fraction;
+    }
+  }
+}
+
+TEST(FieldValueToJsonTest, TimeOfDayFieldsShowATime) {
+  const struct {
+    Variant value;
+    const char* json;
+  } cases[] = {
+      {Variant::date(0.5), R"("12:00:00")"},
+      {Variant::date(0), R"("00:00:00")"},
+      {Variant::date(kNaN), R"("00:00:00")"},
+      {Variant::date(stamp(0, 23, 59, 59, 9999)), R"("23:59:59")"},
+      {Variant::date(45000.25), R"("06:00:00")"},  // a date part is not shown
+      {Variant::date(-0.25), R"("18:00:00")"},
+      {Variant::date(kInf), "null"},
+      {Variant::null(), "null"},
+      {Variant::bstr_utf8("10:30"), R"("10:30")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(field_value_to_json(c.value, 10).dump(), c.json);
+  // The same value in a field of dates and times is a moment.
+  EXPECT_EQ(field_value_to_json(Variant::date(0.5), 11), "1899-12-30 12:00:00");
 }
 
 TEST(FieldValueToJsonTest, DecimalFieldsReadTextAsNumbers) {

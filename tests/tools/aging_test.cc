@@ -171,7 +171,7 @@ TEST(AgingShapeTest, ToolRecord) {
       R"(supplier (money you owe)."},)"
       R"("as_at":{"type":"string","description":"YYYY-MM-DD; defaults to today.","default":""},)"
       R"("code":{"type":"string","description":"Only this customer/supplier code (optional).",)"
-      R"("default":""}},"required":["party"],)"
+      R"("default":""}},"required":["party"],"additionalProperties":false,)"
       R"("$defs":{"Party":{"type":"string","enum":["customer","supplier"]}},)"
       R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
@@ -245,7 +245,7 @@ TEST_F(AgingTest, ArgumentsThatDoNotRead) {
 
 TEST_F(AgingTest, PartyAsAOneKeyMapAndAsAtDefaults) {
   set_today_for_tests([] { return std::string("2031-03-04"); });
-  const Json got = result("aging", Json{{"party", Json{{"supplier", nullptr}}}, {"other", 1}});
+  const Json got = result("aging", Json{{"party", Json{{"supplier", nullptr}}}});
   EXPECT_EQ(got["as_at"], "2031-03-04");
   EXPECT_EQ(got["party"], "supplier");
   EXPECT_EQ(result("aging", Json{{"party", "customer"}, {"as_at", " \t"}})["as_at"], "2031-03-04");

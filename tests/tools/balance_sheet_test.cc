@@ -124,7 +124,8 @@ TEST(BalanceSheetTool, RecordAsListed) {
             R"(GL_TRANS: assets, liabilities and equity by account, with accumulated profit and )"
             R"(a check that it balances.","inputSchema":{"type":"object","properties":)"
             R"({"as_at":{"type":"string","description":"YYYY-MM-DD; defaults to today.",)"
-            R"("default":""}},"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+            R"("default":""}},"additionalProperties":false,)"
+            R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 

@@ -26,6 +26,7 @@ TEST(RunQueryToolTest, RecordAsListed) {
             R"({"type":"object","properties":{"sql":{"type":"string","description":)"
             R"("A single Firebird SELECT statement."},"max_rows":{"type":"integer",)"
             R"("format":"uint","minimum":0,"default":200}},"required":["sql"],)"
+            R"("additionalProperties":false,)"
             R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }

@@ -70,7 +70,7 @@ TEST(GlBalancesShapeTest, ToolRecord) {
       R"("account_type":{"type":"string","description":"GL_ACC.ACCTYPE filter, e.g. SL sales, )"
       R"(CO cost of sales, EP expenses, CA current assets.","default":""},)"
       R"("account_code":{"type":"string","default":""}},)"
-      R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+      R"("additionalProperties":false,"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 
@@ -134,7 +134,7 @@ TEST_F(GlBalancesTest, FiltersMatchTrimmedUpperCasedCodes) {
 
 TEST_F(GlBalancesTest, EmptyPeriodHasZeroTotals) {
   const Json none =
-      result("gl_balances", Json{{"date_from", "2024-02-01"}, {"date_to", "2024-01-31"}});
+      result("gl_balances", Json{{"date_from", "1990-01-01"}, {"date_to", "1990-12-31"}});
   EXPECT_EQ(none["rows"], Json::array());
   EXPECT_EQ(none["total_debit"].dump(), "0.0");
   EXPECT_EQ(none["total_credit"].dump(), "0.0");

@@ -152,7 +152,8 @@ TEST(AccountLedgerToolTest, ToolRecord) {
       R"("date_to":{"type":"string","description":"YYYY-MM-DD, optional; defaults to today.",)"
       R"("default":""},)"
       R"("max_rows":{"type":"integer","format":"uint","minimum":0,"default":500}},)"
-      R"("required":["account_code"],"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+      R"("required":["account_code"],"additionalProperties":false,)"
+      R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 

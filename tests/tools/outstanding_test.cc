@@ -79,7 +79,7 @@ TEST(OutstandingShapeTest, ToolRecord) {
       R"(overdue calculation.","default":""},)"
       R"("overdue_only":{"type":"boolean","default":false},)"
       R"("max_rows":{"type":"integer","format":"uint","minimum":0,"default":200}},)"
-      R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+      R"("additionalProperties":false,"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 

@@ -99,7 +99,7 @@ TEST(ProfitAndLossTool, RecordAsListed) {
             R"(as positive; net_profit = income - costs.","inputSchema":{"type":"object",)"
             R"("properties":{"date_from":{"type":"string","description":"YYYY-MM-DD"},)"
             R"("date_to":{"type":"string","description":"YYYY-MM-DD"}},)"
-            R"("required":["date_from","date_to"],)"
+            R"("required":["date_from","date_to"],"additionalProperties":false,)"
             R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
@@ -158,7 +158,7 @@ TEST_F(ProfitAndLossTest, ArgumentErrors) {
 
 TEST_F(ProfitAndLossTest, DemoCompanyOverItsWholeHistory) {
   const Json pnl =
-      statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}, {"other", 1}});
+      statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
   EXPECT_EQ(pnl["date_from"], "1900-01-01");
   EXPECT_EQ(pnl["date_to"], today_text());
   ASSERT_EQ(pnl["sections"].size(), 7u);  // the demo company posts to every type
@@ -183,8 +183,8 @@ TEST_F(ProfitAndLossTest, DemoCompanyOverItsWholeHistory) {
 }
 
 TEST_F(ProfitAndLossTest, PeriodWithoutPostings) {
-  EXPECT_EQ(statement(Json{{"date_from", "2024-03-01"}, {"date_to", "2024-02-01"}}).dump(),
-            R"({"date_from":"2024-03-01","date_to":"2024-02-01","net_sales":0.0,)"
+  EXPECT_EQ(statement(Json{{"date_from", "1990-01-01"}, {"date_to", "1990-12-31"}}).dump(),
+            R"({"date_from":"1990-01-01","date_to":"1990-12-31","net_sales":0.0,)"
             R"("gross_profit":0.0,"net_profit":0.0,"sections":[]})");
 }
 

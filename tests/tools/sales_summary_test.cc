@@ -69,7 +69,8 @@ TEST(SalesSummaryTool, RecordAsListed) {
       R"({"type":"object","properties":{"date_from":{"type":"string","description":)"
       R"("YYYY-MM-DD"},"date_to":{"type":"string","description":"YYYY-MM-DD"},)"
       R"("group_by":{"$ref":"#/$defs/GroupBy"},"max_rows":{"type":"integer","format":"uint",)"
-      R"("minimum":0,"default":100}},"required":["date_from","date_to"],"$defs":{"GroupBy":)"
+      R"("minimum":0,"default":100}},"required":["date_from","date_to"],)"
+      R"("additionalProperties":false,"$defs":{"GroupBy":)"
       R"({"type":"string","enum":["customer","month","item"]}},)"
       R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
@@ -181,7 +182,7 @@ TEST_F(SalesSummaryTest, ByMonthOldestFirstAndAgreeingWithCustomers) {
 }
 
 TEST_F(SalesSummaryTest, ByItemFromSalesModuleLines) {
-  const Json by_item = summary(period(Json{{"group_by", "item"}, {" date_from", "ignored"}}));
+  const Json by_item = summary(period(Json{{"group_by", "item"}}));
   EXPECT_EQ(by_item["columns"], Json::parse(R"(["ITEMCODE","DESCRIPTION","QTY","AMOUNT"])"));
   ASSERT_GE(by_item["row_count"].get<int>(), 5);
   for (const Json& row : by_item["rows"]) EXPECT_GT(row["QTY"].get<double>(), 0) << row.dump();
@@ -194,7 +195,7 @@ TEST_F(SalesSummaryTest, ByItemFromSalesModuleLines) {
 
 TEST_F(SalesSummaryTest, EmptyRangeAndBlanksAroundDates) {
   EXPECT_EQ(
-      text("sales_summary", Json{{"date_from", " 2024-03-01 "}, {"date_to", "2024-02-01"}}, false),
+      text("sales_summary", Json{{"date_from", " 1990-03-01 "}, {"date_to", "1990-3-31"}}, false),
       R"({"columns":["CODE","COMPANYNAME","INVOICES","AMOUNT"],"rows":[],"row_count":0,)"
       R"("truncated":false,"total_amount":0.0})");
 }

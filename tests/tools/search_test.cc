@@ -60,7 +60,7 @@ const char* const kSearchSchema =
     R"("Case-insensitive text to find in the code or name/description. Empty lists all.",)"
     R"("default":""},"include_inactive":{"type":"boolean","default":false},)"
     R"("max_rows":{"type":"integer","format":"uint","minimum":0,"default":50}},)"
-    R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+    R"("additionalProperties":false,"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
     R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})";
 
 TEST(SearchToolsTest, ToolRecords) {
@@ -80,8 +80,8 @@ TEST(SearchToolsTest, ToolRecords) {
   EXPECT_EQ(search_customers_route().tool.input_schema, search_items_route().tool.input_schema);
 }
 
-TEST(SearchParamsTest, DefaultsAndIgnoredKeys) {
-  for (const Json& arguments : {Json(), Json::object(), Json{{"limit", 5}}}) {
+TEST(SearchParamsTest, Defaults) {
+  for (const Json& arguments : {Json(), Json::object()}) {
     const Result<SearchParams> read = parse_search_params(arguments);
     ASSERT_TRUE(read.ok()) << arguments.dump();
     EXPECT_EQ(read->text, "");
@@ -109,6 +109,10 @@ TEST(SearchParamsTest, ReaderMessages) {
       {R"({"include_inactive":null})", "invalid type: null, expected a boolean"},
       // The first wrong entry wins.
       {R"({"max_rows":[],"text":1})", "invalid type: sequence, expected u64"},
+      // A key SearchParams does not have, once the others have read.
+      {R"({"limit":5})",
+       "unknown field `limit`, expected one of `text`, `include_inactive`, `max_rows`"},
+      {R"({"limit":5,"max_rows":-1})", "invalid value: integer `-1`, expected u64"},
       {R"(true)", "invalid type: boolean `true`, expected struct SearchParams"},
       {R"("text")", "invalid type: string \"text\", expected struct SearchParams"},
   };

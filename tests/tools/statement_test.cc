@@ -79,7 +79,7 @@ TEST(StatementShapeTest, ToolRecord) {
       R"(become the brought-forward balance.","default":""},)"
       R"("date_to":{"type":"string","description":"YYYY-MM-DD, optional; defaults to today.",)"
       R"("default":""}},)"
-      R"("required":["party","code"],)"
+      R"("required":["party","code"],"additionalProperties":false,)"
       R"("$defs":{"Party":{"type":"string","enum":["customer","supplier"]}},)"
       R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
       R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");

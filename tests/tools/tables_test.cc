@@ -130,13 +130,15 @@ TEST(TableToolsTest, ToolRecords) {
             R"(prefix (e.g. 'AR_', 'SL_', 'GL_', 'ST_').","inputSchema":{"type":"object",)"
             R"("properties":{"prefix":{"type":"string","description":"Optional prefix filter, )"
             R"(e.g. 'AR_', 'SL_', 'GL_', 'ST_'.","default":""}},)"
+            R"("additionalProperties":false,)"
             R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
   EXPECT_EQ(tool_record_json(describe_table_route().tool).dump(),
             R"({"name":"describe_table","description":"Columns of a table with their Firebird )"
             R"(type, length and nullability.","inputSchema":{"type":"object","properties":)"
             R"({"table":{"type":"string","description":"Table name, e.g. AR_IV."}},)"
-            R"("required":["table"],"$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+            R"("required":["table"],"additionalProperties":false,)"
+            R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 
