@@ -3,6 +3,7 @@
 
 #include "records/build_record.h"
 #include "records/business_object.h"
+#include "records/delete_rows.h"
 #include "records/open_record.h"
 #include "records/write_fields.h"
 #include "records/write_tools.h"
@@ -19,26 +20,6 @@ namespace {
 constexpr const char* kDescription =
     "Change an existing record: update header fields and optionally replace all its line items. "
     "Show the user the before/after (use get_record) and get confirmation first.";
-
-// Deletes every row of the section. An application that does not shrink the section would keep
-// the loop going for ever, so it stops after the initial count plus one rounds.
-Status delete_all_rows(platform::ComObject& section) {
-  Result<std::int32_t> count = get_i32(section, "RecordCount");
-  if (!count) return std::move(count).error();
-  const std::int64_t rounds = static_cast<std::int64_t>(*count) + 1;
-  for (std::int64_t round = 0; *count > 0; ++round) {
-    if (round >= rounds) {
-      return ToolError::message("The line items could not be deleted: cdsDocDetail still has " +
-                                std::to_string(*count) + " rows after " + std::to_string(rounds) +
-                                " deletions");
-    }
-    if (Status first = call_method(section, "First"); !first) return first;
-    if (Status removed = call_method(section, "Delete"); !removed) return removed;
-    count = get_i32(section, "RecordCount");
-    if (!count) return std::move(count).error();
-  }
-  return Ok{};
-}
 
 Status change(platform::ComObject& object, const UpdateRecordParams& params) {
   if (Status edit = call_method(object, "Edit"); !edit) return edit;

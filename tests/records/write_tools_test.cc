@@ -82,6 +82,43 @@ TEST_F(WriteToolsTest, PreviewShowsTheTotalsAndSavesNothing) {
   EXPECT_NEAR(preview["header"]["DOCAMT"].get<double>(), 90 + tax, 1e-9);
 }
 
+// The preview keeps the header's and the lines' dataset order (DOCDATE before CODE), leaves out
+// empty values, and writes its computed tax total as a floating-point number; a master record
+// without lines has the first four keys only; the creation and deletion results of a master.
+TEST_F(WriteToolsTest, PreviewsAndResultsAsCompactJson) {
+  EXPECT_EQ(
+      text("create_record",
+           {{"record_type", "SL_IV"},
+            {"fields", {{"code", kCustomer}, {"DocDate", "2026-12-01"}, {"DESCRIPTION", "Cocoa"}}},
+            {"lines", Json::array({{{"ITEMCODE", "COCOA-1KG"}, {"QTY", 2}, {"UNITPRICE", 22.5}},
+                                   {{"ITEMCODE", "SUGAR-1KG"}, {"QTY", "3"}, {"UNITPRICE", 4}}})},
+            {"preview", true}}),
+      R"({"record_type":"SL_IV","preview":true,"saved":false,"header":{"DOCNO":"<<New>>",)"
+      R"("DOCDATE":"2026-12-01","CODE":"300-A0001","COMPANYNAME":"Aneka Kedai Runcit Sdn. )"
+      R"(Bhd.","TERMS":"30 Days","DESCRIPTION":"Cocoa","CURRENCYCODE":"MYR","DOCAMT":61.5,)"
+      R"("LOCALDOCAMT":61.5},"total_tax":4.5,"lines":[{"ITEMCODE":"COCOA-1KG","DESCRIPTION":)"
+      R"("Cocoa Malt Drink 1kg","ACCOUNT":"500-000","UOM":"TIN","QTY":2,"UNITPRICE":22.5,)"
+      R"("UNITCOST":17.5,"TAX":"TAX 10%","TAXRATE":"10%","TAXAMT":4.5,"AMOUNT":45,)"
+      R"("LOCALAMOUNT":45},{"ITEMCODE":"SUGAR-1KG","DESCRIPTION":"Refined Sugar 1kg",)"
+      R"("ACCOUNT":"500-000","UOM":"PKT","QTY":3,"UNITPRICE":4,"UNITCOST":2.6,"TAXAMT":0,)"
+      R"("AMOUNT":12,"LOCALAMOUNT":12}]})");
+
+  const Json area = {{"record_type", "AREA"},
+                     {"fields", {{"code", "ZZ-GOLD"}, {"Description", "Gold coast"}}}};
+  Json preview = area;
+  preview["preview"] = true;
+  EXPECT_EQ(text("create_record", preview),
+            R"({"record_type":"AREA","preview":true,"saved":false,"header":)"
+            R"({"CODE":"ZZ-GOLD","DESCRIPTION":"Gold coast"}})");
+  EXPECT_EQ(text("create_record", area),
+            R"({"CODE":"ZZ-GOLD","DESCRIPTION":"Gold coast","record_type":"AREA","created":true})");
+  EXPECT_EQ(text("delete_record", {{"record_type", " area "}, {"reference", "ZZ-GOLD"}}),
+            R"({"deleted":true,"record_type":"AREA","record":)"
+            R"({"CODE":"ZZ-GOLD","DESCRIPTION":"Gold coast"}})");
+  EXPECT_EQ(error_text("get_record", {{"record_type", "AREA"}, {"reference", "ZZ-GOLD"}}),
+            "Area ZZ-GOLD was not found");
+}
+
 // A write, once started, runs to its end: an order copied from a quotation whose request is
 // withdrawn while the quotation's lines are being read (rows a read would stop at) is still saved
 // whole, numbered and posted, never half of it.
