@@ -125,6 +125,38 @@ class PostingToolsAgreeWithTheReports(unittest.TestCase):
             "payment_method": "310-000", "knock_off": [{"invoice_no": number, "amount": 1}]})
         self.assertEqual((failed, text), (True, "Not outstanding for %s: %s" % (CUSTOMER, number)))
 
+    def test_thirty_invoices_and_thirty_payments_sent_at_once(self):
+        code = "E2E-P02"
+        self.value("create_customer", {"code": code, "company_name": "Many At Once"})
+        ids = {}
+        for i in range(30):
+            invoice = {"customer_code": code, "doc_date": self.today,
+                       "lines": [{"description": "Item", "qty": i + 1, "unit_price": 10.5}]}
+            payment = {"customer_code": code, "doc_date": self.today, "amount": 7.25,
+                       "payment_method": "310-000"}
+            for name, arguments, sign in (("create_sales_invoice", invoice, 1),
+                                          ("create_customer_payment", payment, -1)):
+                sent = self.server.request("tools/call", {"name": name, "arguments": arguments},
+                                           send_only=True)
+                ids[sent] = sign
+        numbers = set()
+        owed = 0
+        for _ in ids:
+            answer = self.server.receive()
+            result = answer["result"]
+            self.assertFalse(result["isError"], result)
+            saved = json.loads(result["content"][0]["text"])
+            numbers.add(saved["DOCNO"])
+            owed += ids[answer["id"]] * saved["DOCAMT"]
+        self.assertEqual(len(numbers), 60)
+        self.assertAlmostEqual(owed, 10.5 * 465 - 7.25 * 30, places=2)
+        statement = self.value("statement", {"party": "customer", "code": code})
+        self.assertAlmostEqual(statement["closing_balance"], owed, places=2)
+        sql = "SELECT OUTSTANDING FROM AR_CUSTOMER WHERE CODE = '%s'" % code
+        self.assertAlmostEqual(self.value("run_query", {"sql": sql})["rows"][0]["OUTSTANDING"],
+                               owed, places=2)
+        self.assert_balanced()
+
 
 if __name__ == "__main__":
     unittest.main()
