@@ -35,11 +35,11 @@
 #include "platform/com.h"
 #include "records/read_tools.h"
 #include "records/record_types.h"
-#include "records/write_guard.h"
 #include "records/write_params.h"
 #include "records/write_tools.h"
 #include "sim/app/register.h"
 #include "sim/db/database.h"
+#include "tallyr/write_guard.h"
 
 namespace tallyra::bench {
 namespace {

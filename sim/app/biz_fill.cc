@@ -126,6 +126,13 @@ void compute_line(BizRecord& record, Section& detail, std::size_t row) {
       if (selling(record) && !item->tax.empty()) fill("TAX", item->tax);
     }
   }
+  // A sales line without an item or an account goes to the default sales account.
+  const Posting posting = record.type.posting;
+  if ((posting == Posting::kSale || posting == Posting::kCashSale ||
+       posting == Posting::kSaleReturn) &&
+      detail.field("ACCOUNT") >= 0 && text_of(detail.get(row, "ACCOUNT")).empty()) {
+    detail.set(row, "ACCOUNT", std::string("500-000"));
+  }
   const std::int64_t qty = units_of(detail.get(row, "QTY"), 4);
   if (detail.field("SQTY") >= 0) detail.set(row, "SQTY", numeric_value(qty, 4));
   std::int64_t amount = 0;

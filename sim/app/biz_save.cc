@@ -161,6 +161,11 @@ Status validate(Database& db, BizRecord& record) {
                         type.posting != Posting::kSaleReturn &&
                         type.posting != Posting::kPurchaseReturn;
     if (method.empty() && needed) return ToolError::message("Payment method can't be empty.");
+    // A payment method is a PMMETHOD code: a bank or cash account set up for receiving and paying.
+    if (!method.empty() &&
+        !first_row(db, "SELECT CODE FROM PMMETHOD WHERE CODE = " + sql_text(method))) {
+      return ToolError::message("Payment method " + method + " not found.");
+    }
     if (!method.empty() && !account_exists(db, method)) {
       return ToolError::message("Account " + method + " not found.");
     }

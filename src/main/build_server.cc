@@ -8,6 +8,7 @@
 #include "reports/report_tools.h"
 #include "server/route.h"
 #include "tools/read_tools.h"
+#include "writes/writes_router.h"
 
 namespace tallyra {
 namespace {
@@ -32,6 +33,7 @@ ToolModules program_tool_modules() {
   ToolModules modules;
   modules.read_tools_router = read_tools_router;
   modules.record_read_router = record_read_router;
+  modules.writes_router = writes_router;
   modules.record_write_router = record_write_router;
   modules.reports_router = reports_router;
   modules.delete_record_route = delete_record_route();

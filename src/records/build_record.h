@@ -10,8 +10,8 @@
 #include "common/result.h"
 #include "platform/com.h"
 #include "records/record_types.h"
-#include "records/write_guard.h"
 #include "records/write_params.h"
+#include "tallyr/write_guard.h"
 
 namespace tallyra {
 

@@ -2,12 +2,12 @@
 #include <utility>
 
 #include "records/build_record.h"
-#include "records/business_object.h"
 #include "records/open_record.h"
 #include "records/write_tools.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
+#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/run_on_com_thread.h"

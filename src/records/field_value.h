@@ -25,8 +25,4 @@ namespace tallyra {
 // finite or do not fit an integer field are refused rather than stored clamped or as 0.
 Result<platform::Variant> field_value(std::string_view field, std::int32_t code, const Json& value);
 
-// The OLE day number of a "%Y-%m-%d" text (blanks around it allowed; month and day of one or two
-// digits); nothing when it is no existing date.
-std::optional<double> ole_day_of(std::string_view text);
-
 }  // namespace tallyra

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/business_object.h"
+#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/select.h"

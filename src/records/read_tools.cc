@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "records/business_object.h"
 #include "records/field_type_word.h"
 #include "records/open_record.h"
 #include "records/record_params.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
+#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/run_on_com_thread.h"
 #include "tallyr/with_app.h"

@@ -9,9 +9,9 @@
 #include "common/result.h"
 #include "platform/com.h"
 #include "records/record_types.h"
-#include "records/write_guard.h"
 #include "records/write_params.h"
 #include "server/tool_registry.h"
+#include "tallyr/write_guard.h"
 
 namespace tallyra {
 

@@ -14,6 +14,7 @@ READ_TOOLS = ["account_ledger", "aging", "balance_sheet", "company_info", "descr
               "search_suppliers", "statement"]
 RECORD_READ_TOOLS = ["describe_record_type", "get_record", "list_record_types"]
 RECORD_WRITE_TOOLS = ["cancel_document", "create_record", "update_record"]
+POSTING_TOOLS = ["create_customer", "create_customer_payment", "create_sales_invoice"]
 DELETE_TOOLS = ["delete_record"]
 REPORT_TOOLS = ["list_builtin_reports", "run_builtin_report"]
 
@@ -31,7 +32,7 @@ class RecordTools(unittest.TestCase):
 
     def test_tools_list_under_each_permission(self):
         read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS + REPORT_TOOLS)
-        writing = sorted(read_only + RECORD_WRITE_TOOLS)
+        writing = sorted(read_only + POSTING_TOOLS + RECORD_WRITE_TOOLS)
         deleting = sorted(writing + DELETE_TOOLS)
         cases = [
             ({}, read_only),
@@ -43,6 +44,7 @@ class RecordTools(unittest.TestCase):
             with self.subTest(env=env):
                 self.assertEqual(self.listed(env), expected)
         self.assertEqual(len(read_only), 20)
+        self.assertEqual(len(deleting), 27)
 
     def test_a_record_read_and_a_refusal(self):
         server = Server()

@@ -15,9 +15,9 @@
 #include "platform/text.h"
 #include "record_fixture.h"
 #include "records/record_types.h"
-#include "records/write_guard.h"
 #include "records/write_params.h"
 #include "records/write_tools.h"
+#include "tallyr/write_guard.h"
 
 namespace tallyra::records_test {
 namespace {

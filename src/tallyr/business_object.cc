@@ -1,4 +1,4 @@
-#include "records/business_object.h"
+#include "tallyr/business_object.h"
 
 #include <utility>
 

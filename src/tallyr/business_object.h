@@ -1,4 +1,4 @@
-// Obtaining a record type's business object and ending the work on it.
+// Obtaining a business object by its name in BizObjects, and ending the work on it.
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,58 @@
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "server/mcp_server.h"
+#include "server/tool_result.h"
+#include "tallyr/ole_day.h"
+#include "tallyr/run_on_com_thread.h"
+#include "text/unicode.h"
+#include "writes/fills.h"
+#include "writes/posting_route.h"
+#include "writes/save_new.h"
+
+namespace tallyra {
+namespace {
+
+constexpr const char* kPaymentDescription =
+    "Record a customer payment (AR_PM) and optionally knock it off against invoices. "
+    "payment_method is a code from PMMETHOD (the bank/cash GL account, e.g. '310-001'). Knock-off "
+    "amounts must not exceed the payment amount or each invoice's outstanding.";
+
+ToolFuture create_customer_payment(CreatePaymentParams params, const McpServer& server) {
+  const std::optional<double> day = ole_day_of(params.doc_date);
+  if (!day) co_return text_error_result("doc_date must be a date in YYYY-MM-DD format");
+  // A knock-off of nothing or less would let another one take more than the payment holds.
+  double total = 0;
+  for (const KnockOff& entry : params.knock_off) {
+    if (!(entry.amount > 0) || !std::isfinite(entry.amount)) {
+      co_return text_error_result("Knock-off amount for " + entry.invoice_no +
+                                  " must be a number greater than zero");
+    }
+    total += entry.amount;
+  }
+  if (total > params.amount + 0.005) {
+    co_return text_error_result("Knock-off total exceeds the payment amount");
+  }
+  auto job = [params = std::move(params), day = *day](AppSlot& slot) {
+    const StoredCheck check =
+        document_stored_check("customer payment", "AR_PM", params.doc_no,
+                              text::to_upper(params.customer_code), "statement");
+    const FillFn fill = [&](platform::ComObject& object) {
+      return fill_new_customer_payment(params, day, object);
+    };
+    return run_new_record_job(slot, "AR_PM", PAYMENT_KEY_FIELDS, fill, check);
+  };
+  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  co_return posting_answer(std::move(reply));
+}
+
+}  // namespace
+
+ToolRoute create_customer_payment_route() {
+  return posting_route<CreatePaymentParams>("create_customer_payment", kPaymentDescription,
+                                            create_customer_payment);
+}
+
+}  // namespace tallyra
