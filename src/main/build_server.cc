@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "export/export_params.h"
+#include "export/export_pdf.h"
 #include "main/builtin_tool_params.h"
 #include "records/read_tools.h"
 #include "records/write_tools.h"
@@ -11,10 +13,6 @@
 namespace tallyra {
 namespace {
 
-constexpr const char* kExportPdfDescription =
-    "Save a printable PDF of any document (invoice, quotation, order, delivery order, credit note, "
-    "payment, journal...) with the company letterhead, line items and totals, into the user's "
-    "Documents\\Tallyra Connector folder, and open it. Returns the file path.";
 constexpr const char* kListBuiltinReportsDescription =
     "Tallyra's own built-in reports that can be run, with what each shows.";
 constexpr const char* kRunBuiltinReportDescription =
@@ -37,6 +35,7 @@ ToolModules program_tool_modules() {
   modules.read_tools_router = read_tools_router;
   modules.record_read_router = record_read_router;
   modules.record_write_router = record_write_router;
+  modules.export_pdf_route = export_pdf_route();
   modules.delete_record_route = delete_record_route();
   return modules;
 }
@@ -47,7 +46,7 @@ ToolRegistry build_registry(const ToolModules& modules, bool allow_write, bool a
   merge_router(registry, modules.record_read_router);
 
   add_declared(registry, modules.export_pdf_route,
-               Tool{"export_pdf", kExportPdfDescription, input_schema_of<ExportParams>(),
+               Tool{"export_pdf", EXPORT_PDF_DESCRIPTION, input_schema_of<ExportParams>(),
                     ToolAnnotations{false, false, true, false}});
   add_declared(registry, modules.list_builtin_reports_route,
                Tool{"list_builtin_reports", kListBuiltinReportsDescription, empty_input_schema(),

@@ -1,5 +1,4 @@
-// The parameter types of the tools whose records the server assembly declares itself: export_pdf
-// and run_builtin_report.
+// The parameter type of run_builtin_report, whose record the server assembly declares itself.
 #pragma once
 
 #include <cstdint>
@@ -9,29 +8,12 @@
 
 namespace tallyra {
 
-struct ExportParams {
-  std::string record_type;
-  std::string doc_no;
-  bool open = true;
-};
-
 struct ReportParams {
   std::string report;
   std::string date_from;
   std::string date_to;
   std::uint64_t max_rows = 500;
 };
-
-inline auto declare(params::Type<ExportParams>) {
-  using P = ExportParams;
-  return params::record<P>(
-      "ExportParams",
-      params::required("record_type", &P::record_type)
-          .describe("Record type of a document, e.g. SL_IV, SL_QT, SL_DO, AR_PM, PH_PO."),
-      params::required("doc_no", &P::doc_no).describe("Document number, e.g. IV-00012."),
-      params::with_default("open", &P::open)
-          .describe("Open the file after saving (default true)."));
-}
 
 inline auto declare(params::Type<ReportParams>) {
   using P = ReportParams;
