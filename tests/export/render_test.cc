@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "export/file_names.h"
 #include "export/render.h"
 #include "page_fixtures.h"
