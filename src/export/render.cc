@@ -1,5 +1,6 @@
 #include "export/render.h"
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <system_error>
