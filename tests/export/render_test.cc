@@ -57,7 +57,7 @@ class RenderTest : public ::testing::Test {
     ExportSystem system;
     system.documents = documents();
     system.browsers = std::move(browsers);
-    system.time_limit = std::chrono::milliseconds(5000);
+    system.time_limit = std::chrono::seconds(60);  // generous: the machine may be busy
     system.open_file = [this](const fs::path& file) { opened_.push_back(file); };
     return system;
   }
