@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "main/builtin_tool_params.h"
+#include "export/export_params.h"
+#include "export/export_pdf.h"
 #include "records/read_tools.h"
 #include "records/write_tools.h"
 #include "reports/report_tools.h"
@@ -12,11 +13,6 @@
 
 namespace tallyra {
 namespace {
-
-constexpr const char* kExportPdfDescription =
-    "Save a printable PDF of any document (invoice, quotation, order, delivery order, credit note, "
-    "payment, journal...) with the company letterhead, line items and totals, into the user's "
-    "Documents\\Tallyra Connector folder, and open it. Returns the file path.";
 
 void merge_router(ToolRegistry& registry, const std::function<ToolRegistry()>& router) {
   if (router) registry.merge(router());
@@ -36,6 +32,7 @@ ToolModules program_tool_modules() {
   modules.writes_router = writes_router;
   modules.record_write_router = record_write_router;
   modules.reports_router = reports_router;
+  modules.export_pdf_route = export_pdf_route();
   modules.delete_record_route = delete_record_route();
   return modules;
 }
@@ -46,7 +43,7 @@ ToolRegistry build_registry(const ToolModules& modules, bool allow_write, bool a
   merge_router(registry, modules.record_read_router);
 
   add_declared(registry, modules.export_pdf_route,
-               Tool{"export_pdf", kExportPdfDescription, input_schema_of<ExportParams>(),
+               Tool{"export_pdf", EXPORT_PDF_DESCRIPTION, input_schema_of<ExportParams>(),
                     ToolAnnotations{false, false, true, false}});
   merge_router(registry, modules.reports_router);
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace tallyra::platform {
 
@@ -13,5 +16,12 @@ namespace tallyra::platform {
 // reparse point) owned by the current user (Windows: the token's user or default owner) and, on
 // POSIX, neither its group nor others may write to it; it is not changed. False otherwise.
 bool make_private_dir(const std::filesystem::path& dir);
+
+// A new folder with a name nobody could have guessed ("{prefix}" and random letters) in the
+// temporary folder, created owner-only as above, for files of one task that others must neither
+// read nor replace. Nothing, with the system's error in `error`, when it could not be made. The
+// caller removes it.
+std::optional<std::filesystem::path> make_private_temp_dir(std::string_view prefix,
+                                                           std::error_code& error);
 
 }  // namespace tallyra::platform

@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <objbase.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/windows/wide.h"
 
 namespace tallyra::platform {
@@ -88,6 +91,34 @@ bool make_private_dir(const std::filesystem::path& dir) {
   if (create_owner_only(dir, user_sid(user))) return true;
   if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
   return is_own_folder(dir, user_sid(user), owner_sid(owner));
+}
+
+std::optional<std::filesystem::path> make_private_temp_dir(std::string_view prefix,
+                                                           std::error_code& error) {
+  const auto failed = [&error] {
+    error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    return std::nullopt;
+  };
+  const auto user = token_information(TokenUser);
+  if (user_sid(user) == nullptr) return failed();
+  const std::filesystem::path base = temp_dir();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    GUID guid{};
+    if (CoCreateGuid(&guid) != S_OK) return failed();
+    wchar_t name[40];
+    swprintf(name, 40, L"%08lx%04x%04x%02x%02x%02x%02x%02x%02x%02x%02x",
+             static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+             guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+             guid.Data4[6], guid.Data4[7]);
+    const std::filesystem::path dir = join_path(base, std::string(prefix) + from_wide(name));
+    // Creation fails when the name exists: nothing made by someone else is ever taken.
+    if (create_owner_only(dir, user_sid(user))) {
+      error.clear();
+      return dir;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return failed();
+  }
+  return failed();
 }
 
 }  // namespace tallyra::platform

@@ -1,0 +1,51 @@
+#include "export/export_pdf.h"
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "export/export_params.h"
+#include "export/fetch_document.h"
+#include "export/off_thread.h"
+#include "server/mcp_server.h"
+#include "server/route.h"
+#include "server/tool_result.h"
+#include "tallyr/run_on_com_thread.h"
+#include "tallyr/with_app.h"
+
+namespace tallyra {
+namespace {
+
+ToolFuture export_pdf(ExportParams params, const McpServer& server,
+                      std::function<ExportSystem()> system) {
+  // Nothing is checked before the hand-off: the record type is looked up after the login.
+  auto job = [record_type = std::move(params.record_type), doc_no = std::move(params.doc_no)](
+                 AppSlot& slot) { return export_pdf_job(slot, record_type, doc_no); };
+  Result<ExportDocument> reply = co_await run_on_com_thread(server.com_worker(), std::move(job));
+  if (!reply) co_return tool_error_result(std::move(reply).error());
+  ExportDocument document = std::move(reply).value();
+  ExportOutcome outcome =
+      co_await render_off_thread(std::move(document), params.open, std::move(system));
+  if (auto* failure = std::get_if<std::string>(&outcome)) co_return text_error_result(*failure);
+  co_return json_result(std::get<Json>(std::move(outcome)));
+}
+
+}  // namespace
+
+Result<ExportDocument> export_pdf_job(AppSlot& slot, const std::string& record_type,
+                                      const std::string& doc_no) {
+  return with_app(slot, [&](platform::ComObject& app) {
+    return fetch_export_document(app, record_type, doc_no);
+  });
+}
+
+RouteFn export_pdf_route() { return export_pdf_route_with(system_export); }
+
+RouteFn export_pdf_route_with(std::function<ExportSystem()> system) {
+  return params_route<ExportParams>(
+      [system = std::move(system)](ExportParams params, const McpServer& server) {
+        return export_pdf(std::move(params), server, system);
+      });
+}
+
+}  // namespace tallyra

@@ -1,0 +1,262 @@
+// Printing and saving with stand-in browsers (shell scripts that behave as a browser would):
+// a good PDF, an empty file, no file, one too slow for the limit, and two exports at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "export/file_names.h"
+#include "export/render.h"
+#include "page_fixtures.h"
+#include "platform/paths.h"
+#include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
+
+namespace tallyra {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
+
+// The part of every fake that reads the printing arguments; "$log" records each call's arguments.
+constexpr const char* kArgs = R"sh(#!/bin/sh
+for a in "$@"; do
+  case "$a" in
+    --print-to-pdf=*) pdf="${a#--print-to-pdf=}" ;;
+    --user-data-dir=*) profile="${a#--user-data-dir=}" ;;
+  esac
+  echo "$a" >> "$(dirname "$0")/args.log"
+done
+)sh";
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() : tmpdir_("TMPDIR") {
+    tmpdir_.set(platform::display_path(temp_.path()));
+    fs::create_directories(bin());
+  }
+
+  fs::path bin() const { return scratch_.path() / "bin"; }
+  fs::path documents() const { return scratch_.path() / "Documents"; }
+  fs::path out(const std::string& name) const { return documents() / "Tallyra Connector" / name; }
+
+  fs::path fake(const std::string& name, const std::string& body) {
+    const fs::path program = bin() / name;
+    write_file(program, std::string(kArgs) + body);
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+  }
+
+  ExportSystem system_with(std::vector<fs::path> browsers) {
+    ExportSystem system;
+    system.documents = documents();
+    system.browsers = std::move(browsers);
+    system.time_limit = std::chrono::seconds(60);  // generous: the machine may be busy
+    system.open_file = [this](const fs::path& file) { opened_.push_back(file); };
+    return system;
+  }
+
+  // Nothing of any export is left in the temporary folder.
+  void expect_temporary_folder_empty() {
+    EXPECT_TRUE(fs::is_empty(temp_.path())) << fs::directory_iterator(temp_.path())->path();
+  }
+
+  std::vector<std::string> logged_args() {
+    std::vector<std::string> lines;
+    std::ifstream in(bin() / "args.log");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  test_support::ScratchFolder scratch_;
+  test_support::ScratchFolder temp_;
+  test_support::ScopedEnv tmpdir_;
+  std::vector<fs::path> opened_;
+};
+
+constexpr const char* kGoodPdf = "printf '%%PDF-1.4 fake' > \"$pdf\"\n";
+
+Json result_of(const ExportOutcome& outcome) {
+  if (const auto* failure = std::get_if<std::string>(&outcome)) {
+    ADD_FAILURE() << *failure;
+    return {};
+  }
+  return std::get<Json>(outcome);
+}
+
+TEST_F(RenderTest, GoodBrowserGivesThePdfInTheConnectorFolderAndOpensIt) {
+  const fs::path browser = fake("browser", kGoodPdf);
+  const Json result = result_of(render_export_file(
+      export_test::cancelled_invoice(), true,
+      system_with({bin() / "missing", bin(), browser})));  // a folder is passed over too
+  const fs::path pdf = out("Invoice IV-00012.pdf");
+  EXPECT_EQ(result.dump(), Json({{"saved", true},
+                                 {"format", "pdf"},
+                                 {"path", platform::display_path(pdf)},
+                                 {"note", "Saved as PDF."}})
+                               .dump());
+  EXPECT_EQ(read_file(pdf), "%PDF-1.4 fake");
+  EXPECT_EQ(opened_, std::vector<fs::path>{pdf});
+  expect_temporary_folder_empty();
+
+  const std::vector<std::string> args = logged_args();
+  ASSERT_EQ(args.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
+            (std::vector<std::string>{"--headless", "--disable-gpu", "--no-first-run",
+                                      "--no-pdf-header-footer"}));
+  // The profile and the page are in one private folder of this export in the temporary folder.
+  const std::string private_folder = platform::display_path(temp_.path()) + "/tallyra-mcp-export-";
+  EXPECT_EQ(args[4].rfind("--user-data-dir=" + private_folder, 0), 0u) << args[4];
+  EXPECT_EQ(args[6].rfind("file://" + private_folder, 0), 0u) << args[6];
+  EXPECT_NE(args[6].find("/Invoice%20IV-00012.html"), std::string::npos) << args[6];
+}
+
+TEST_F(RenderTest, NoUsablePdfFallsBackToThePage) {
+  struct Case {
+    const char* name;
+    const char* body;  // empty: no browser at all
+  };
+  const Case cases[] = {
+      {"no browser", nullptr},
+      {"empty file", ": > \"$pdf\"\n"},
+      {"no file", "exit 0\n"},
+      {"fails", "exit 21\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path old_pdf = out("Official Receipt OR-00003.pdf");
+    fs::create_directories(old_pdf.parent_path());
+    write_file(old_pdf, "%PDF- old");
+    std::vector<fs::path> browsers = {bin() / "none"};
+    if (c.body != nullptr) browsers.push_back(fake(std::string("b-") + c.name, c.body));
+    const Json result =
+        result_of(render_export_file(export_test::receipt(), false, system_with(browsers)));
+    const fs::path html = out("Official Receipt OR-00003.html");
+    EXPECT_EQ(result.dump(),
+              Json({{"saved", true},
+                    {"format", "html"},
+                    {"path", platform::display_path(html)},
+                    {"note", "Saved as a web page; open it and use Print > Save as PDF."}})
+                  .dump());
+    EXPECT_EQ(read_file(html).rfind("<!doctype html>", 0), 0u);
+    // An old PDF goes only when a browser was there to make a new one.
+    EXPECT_EQ(fs::exists(old_pdf), c.body == nullptr);
+    EXPECT_TRUE(opened_.empty());
+    expect_temporary_folder_empty();
+    fs::remove(html);
+  }
+}
+
+TEST_F(RenderTest, SlowBrowserIsStoppedWithItsChildrenAtTheLimit) {
+  // The browser starts a helper that would write a PDF late; both are ended at the limit.
+  const fs::path browser =
+      fake("slow", "( sleep 3; printf '%%PDF- late' > \"$pdf.late\" ) &\nsleep 30\n");
+  ExportSystem system = system_with({browser});
+  system.time_limit = std::chrono::milliseconds(300);
+  const auto start = std::chrono::steady_clock::now();
+  const Json result = result_of(render_export_file(export_test::journal(), false, system));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(result["format"], "html");
+  expect_temporary_folder_empty();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  EXPECT_TRUE(fs::is_empty(temp_.path()));  // the helper never wrote its late file
+}
+
+TEST_F(RenderTest, TwoExportsAtOnceBothGivePdfs) {
+  // Like a real browser, the fake refuses a profile folder another instance holds.
+  const fs::path browser =
+      fake("locking", "mkdir -p \"$profile\"; mkdir \"$profile/lock\" || exit 21\nsleep 1\n" +
+                          std::string(kGoodPdf));
+  const ExportSystem system = system_with({browser});
+  auto first = std::async(std::launch::async, [&] {
+    return render_export_file(export_test::cancelled_invoice(), false, system);
+  });
+  auto second = std::async(std::launch::async, [&] {
+    return render_export_file(export_test::cancelled_invoice(), false, system);
+  });
+  EXPECT_EQ(result_of(first.get())["format"], "pdf");
+  EXPECT_EQ(result_of(second.get())["format"], "pdf");
+  EXPECT_EQ(read_file(out("Invoice IV-00012.pdf")), "%PDF-1.4 fake");
+  expect_temporary_folder_empty();
+}
+
+TEST_F(RenderTest, PrivateFolderIsTheOwnersAlone) {
+  const fs::path browser = fake("inspect",
+                                "stat -c %a \"$(dirname \"$profile\")\" > \"$(dirname "
+                                "\"$0\")/mode\"\n" +
+                                    std::string(kGoodPdf));
+  result_of(render_export_file(export_test::journal(), false, system_with({browser})));
+  EXPECT_EQ(read_file(bin() / "mode"), "700\n");
+}
+
+TEST_F(RenderTest, NumbersThatLookLikeUrlSyntaxStillPrint) {
+  // A browser that, like a real one, loads the page by its URL: it prints only when the URL,
+  // decoded, names the page.
+  const fs::path browser = fake("strict", R"sh(url=""
+for a in "$@"; do url="$a"; done
+python3 -c 'import os, sys, urllib.parse
+page = urllib.parse.unquote_to_bytes(urllib.parse.urlsplit(sys.argv[1]).path)
+sys.exit(0 if os.path.isfile(page) else 1)' "$url" && printf '%%PDF- ok' > "$pdf"
+)sh");
+  for (const char* number : {"IV#12", "IV%41", "IV 7 \xC3\xA9"}) {
+    SCOPED_TRACE(number);
+    ExportDocument document = export_test::cancelled_invoice();
+    document.header["DOCNO"] = number;
+    const Json result = result_of(render_export_file(document, false, system_with({browser})));
+    EXPECT_EQ(result["format"], "pdf");
+    EXPECT_EQ(result["path"],
+              platform::display_path(out("Invoice " + std::string(number) + ".pdf")));
+  }
+}
+
+TEST_F(RenderTest, FolderThatCannotBeMadeIsTheFailure) {
+  write_file(documents(), "a file where the folder should be");
+  const ExportOutcome outcome = render_export_file(export_test::journal(), false, system_with({}));
+  ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
+  const std::string& failure = std::get<std::string>(outcome);
+  const std::string expected_start =
+      "Could not create " + platform::display_path(documents() / "Tallyra Connector") + ": ";
+  EXPECT_EQ(failure.rfind(expected_start, 0), 0u) << failure;
+  EXPECT_EQ(failure.find(" (os error 20)"), failure.size() - 14) << failure;  // ENOTDIR
+  expect_temporary_folder_empty();
+}
+
+TEST(FileNames, Stem) {
+  const std::string long_number = std::string(196, 'x') + "\xC3\xA9" + "tail";
+  struct Case {
+    const char* title;
+    std::string number;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {"Invoice", "IV-00012", "Invoice IV-00012"},
+      {"Invoice", "IV/2024:7", "Invoice IV-2024-7"},
+      {"Invoice", "\\/:*?\"<>|", "Invoice ---------"},
+      {"Invoice", "../../etc/passwd", "Invoice ..-..-etc-passwd"},
+      {"Invoice", "", "Invoice"},
+      {"Invoice", "A\nB\tC\x7F" + std::string("D\0E", 3), "Invoice A-B-C-D-E"},
+      {"Invoice", "IV-1 \xE2\x80\x83", "Invoice IV-1"},  // trailing blank and em space
+      // 8 + 196 bytes reach the limit inside the two-byte character, which is left out whole.
+      {"Invoice", long_number, "Invoice " + std::string(192, 'x')},
+  };
+  for (const Case& c : cases) {
+    const std::string stem = file_stem(c.title, c.number);
+    EXPECT_EQ(stem, c.stem) << c.number;
+    EXPECT_LE(stem.size(), kMaxStemBytes);
+  }
+}
+
+TEST(FileNames, FileUrl) {
+  EXPECT_EQ(file_url("/tmp/a b/Invoice IV#12%41?.html"),
+            "file:///tmp/a%20b/Invoice%20IV%2312%2541%3F.html");
+  EXPECT_EQ(file_url("/t/\xC3\xA9~_.-:x"), "file:///t/%C3%A9~_.-:x");
+}
+
+}  // namespace
+}  // namespace tallyra
