@@ -17,6 +17,7 @@ RECORD_WRITE_TOOLS = ["cancel_document", "create_record", "update_record"]
 POSTING_TOOLS = ["create_customer", "create_customer_payment", "create_sales_invoice"]
 DELETE_TOOLS = ["delete_record"]
 REPORT_TOOLS = ["list_builtin_reports", "run_builtin_report"]
+EXPORT_TOOLS = ["export_pdf"]
 
 
 class RecordTools(unittest.TestCase):
@@ -31,7 +32,7 @@ class RecordTools(unittest.TestCase):
             server.cleanup()
 
     def test_tools_list_under_each_permission(self):
-        read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS + REPORT_TOOLS)
+        read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS + REPORT_TOOLS + EXPORT_TOOLS)
         writing = sorted(read_only + POSTING_TOOLS + RECORD_WRITE_TOOLS)
         deleting = sorted(writing + DELETE_TOOLS)
         cases = [
@@ -43,8 +44,8 @@ class RecordTools(unittest.TestCase):
         for env, expected in cases:
             with self.subTest(env=env):
                 self.assertEqual(self.listed(env), expected)
-        self.assertEqual(len(read_only), 20)
-        self.assertEqual(len(deleting), 27)
+        self.assertEqual(len(read_only), 21)
+        self.assertEqual(len(deleting), 28)
 
     def test_a_record_read_and_a_refusal(self):
         server = Server()
