@@ -90,9 +90,14 @@ std::vector<ItemLine> Trading::random_lines(int min_lines, int max_lines) {
     const auto pick = static_cast<std::size_t>(random(i, static_cast<int>(stock.size()) - 1));
     std::swap(stock[static_cast<std::size_t>(i)], stock[pick]);
     const ItemDef& item = *stock[static_cast<std::size_t>(i)];
-    lines.push_back({item.code, random(20, 150), item.price, "", 0, 0});
+    // A shop never sells its last unit: restocking is weekly, so a busy week could otherwise
+    // sell an item below zero on some calendar days and not on others.
+    const std::int64_t wanted = random(20, 150);
+    const std::int64_t sellable = std::min<std::int64_t>(wanted, books_.stock(item.code) - 1);
+    if (sellable > 0) lines.push_back({item.code, sellable, item.price, "", 0, 0});
   }
-  if (service != nullptr && random(1, 6) == 1)
+  const bool with_service = service != nullptr && random(1, 6) == 1;
+  if (service != nullptr && (with_service || lines.empty()))
     lines.push_back({service->code, 1, service->price, "", 0, 0});
   return lines;
 }

@@ -5,9 +5,9 @@
 
 #include "export/document_title.h"
 #include "export/page_text.h"
-#include "records/business_object.h"
 #include "records/open_record.h"
 #include "records/record_types.h"
+#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/profile_fields.h"
 #include "tallyr/select.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "params/date_text.h"
 #include "tallyr/dates.h"
 
 namespace tallyra {
@@ -23,7 +24,7 @@ std::variant<ReportRequest, std::string> check_report_request(const ReportParams
   request.date_from = from->has_value() ? std::move(**from) : today.substr(0, 4) + "-01-01";
   request.date_to = to->has_value() ? std::move(**to) : today;
   // YYYY-MM-DD texts compare as their dates.
-  if (request.date_from > request.date_to) return std::string("date_from is after date_to");
+  if (request.date_from > request.date_to) return std::string(params::kPeriodBackwards);
   request.day_from = ole_day_number(request.date_from).value_or(0);
   request.day_to = ole_day_number(request.date_to).value_or(0);
   request.max_rows =

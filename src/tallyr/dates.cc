@@ -55,7 +55,10 @@ std::optional<double> ole_day_number(std::string_view date) {
   int year = 0;
   int month = 0;
   int day = 0;
-  if (date.size() != 10 || !parse_date(date, year, month, day)) return std::nullopt;
+  // Only a date as the argument readers write it back: YYYY-MM-DD, a day that exists.
+  const std::optional<std::string> written = params::date_of(date);
+  if (!written || *written != date) return std::nullopt;
+  if (std::sscanf(written->c_str(), "%d-%d-%d", &year, &month, &day) != 3) return std::nullopt;
   // 1899-12-30 is 25569 days before 1970-01-01.
   return static_cast<double>(days_from_civil(year, month, day) + 25569);
 }

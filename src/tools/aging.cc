@@ -11,6 +11,12 @@
 #include "text/unicode.h"
 #include "tools/aging_sql.h"
 
+// GCC 12 pairs the coroutine frame's own operator delete of aging_report with the global operator
+// new and calls it a mismatch; the frame's operator new and delete are Asio's matching pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace tallyra {
 namespace {
 

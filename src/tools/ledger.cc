@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "params/date_text.h"
 #include "tallyr/dates.h"
 #include "tallyr/select.h"
 #include "tools/ledger_code.h"

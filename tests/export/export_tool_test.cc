@@ -194,7 +194,7 @@ TEST_F(ExportToolTest, StatementsAreExact) {
 
 TEST_F(ExportToolTest, WholeCallSavesThePdfAndOpensItUnlessAsked) {
   opened().clear();
-  const Json answer = call({{"record_type", "SL_IV"}, {"doc_no", "IV-00002"}, {"extra", 1}});
+  const Json answer = call({{"record_type", "SL_IV"}, {"doc_no", "IV-00002"}});
   const fs::path pdf = documents() / "Tallyra Connector" / "Invoice IV-00002.pdf";
   EXPECT_EQ(answer.dump(),
             Json({{"content", Json::array({{{"type", "text"},

@@ -23,22 +23,25 @@ std::string filled(std::string golden,
 }
 
 TEST_F(GetRecordTest, CustomerAsCompactJsonInFieldOrder) {
-  // The demo company's dates follow today's date.
-  const std::vector<Json> dates =
-      query("SELECT CREATIONDATE, LASTMODIFIED FROM AR_CUSTOMER WHERE CODE = '300-A0001'");
+  // The demo company's dates, and so its balances, follow today's date.
+  const std::vector<Json> dates = query(
+      "SELECT CREATIONDATE, LASTMODIFIED, OUTSTANDING FROM AR_CUSTOMER "
+      "WHERE CODE = '300-A0001'");
   ASSERT_EQ(dates.size(), 1u);
-  const std::string golden =
-      filled(R"j({"record_type":"AR_CUSTOMER","main":{"CODE":"300-A0001","CONTROLACCOUNT":"300-00)j"
-             R"j(0","COMPANYNAME":"Aneka Kedai Runcit Sdn. Bhd.","AREA":"KL","AGENT":"LIM","CREDI)j"
-             R"j(TTERM":"30 Days","CREDITLIMIT":20000,"OVERDUELIMIT":0,"CURRENCYCODE":"MYR","OUTS)j"
-             R"j(TANDING":22945.02,"ALLOWEXCEEDCREDITLIMIT":false,"STATUS":"A","BRN":"20180102345)j"
-             R"j(6 (1281234-A)","TIN":"C21234567080","CREATIONDATE":"@CREATED@","LASTMODIFIED":"@)j"
-             R"j(MODIFIED@"},"cdsBranch":[{"DTLKEY":61,"CODE":"300-A0001","BRANCHTYPE":"B","BRANC)j"
-             R"j(HNAME":"BILLING","ADDRESS1":"No. 8, Jalan Tun Razak","ADDRESS2":"Kampung Baru",")j"
-             R"j(POSTCODE":"50400","CITY":"Kuala Lumpur","STATE":"W.P. Kuala Lumpur","COUNTRY":"M)j"
-             R"j(alaysia","ATTENTION":"Encik Azman","PHONE1":"03-2691 4411","EMAIL":"azman@aneka.)j"
-             R"j(example.my"}]})j",
-             {{"@CREATED@", dates[0]["CREATIONDATE"]}, {"@MODIFIED@", dates[0]["LASTMODIFIED"]}});
+  const std::string golden = filled(
+      R"j({"record_type":"AR_CUSTOMER","main":{"CODE":"300-A0001","CONTROLACCOUNT":"300-00)j"
+      R"j(0","COMPANYNAME":"Aneka Kedai Runcit Sdn. Bhd.","AREA":"KL","AGENT":"LIM","CREDI)j"
+      R"j(TTERM":"30 Days","CREDITLIMIT":20000,"OVERDUELIMIT":0,"CURRENCYCODE":"MYR","OUTS)j"
+      R"j(TANDING":@OUTSTANDING@,"ALLOWEXCEEDCREDITLIMIT":false,"STATUS":"A","BRN":"20180102345)j"
+      R"j(6 (1281234-A)","TIN":"C21234567080","CREATIONDATE":"@CREATED@","LASTMODIFIED":"@)j"
+      R"j(MODIFIED@"},"cdsBranch":[{"DTLKEY":61,"CODE":"300-A0001","BRANCHTYPE":"B","BRANC)j"
+      R"j(HNAME":"BILLING","ADDRESS1":"No. 8, Jalan Tun Razak","ADDRESS2":"Kampung Baru",")j"
+      R"j(POSTCODE":"50400","CITY":"Kuala Lumpur","STATE":"W.P. Kuala Lumpur","COUNTRY":"M)j"
+      R"j(alaysia","ATTENTION":"Encik Azman","PHONE1":"03-2691 4411","EMAIL":"azman@aneka.)j"
+      R"j(example.my"}]})j",
+      {{"@CREATED@", dates[0]["CREATIONDATE"]},
+       {"@MODIFIED@", dates[0]["LASTMODIFIED"]},
+       {"@OUTSTANDING@", dates[0]["OUTSTANDING"].dump()}});
   // The code in another case with blanks around it: the stored code opens the record.
   EXPECT_EQ(text("get_record", {{"record_type", " ar_customer "}, {"reference", " 300-a0001 "}}),
             golden);

@@ -94,17 +94,16 @@ TEST(ReportToolRecordsTest, DescriptionsSchemasAndAnnotationsAreExact) {
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
   EXPECT_EQ(
       tool_record_json(registry.find("run_builtin_report")->tool).dump(),
-      R"({"name":"run_builtin_report","description":"Run one of Tallyra's own built-in reports )"
-      R"((see list_builtin_reports), calculated by Tallyra exactly as on screen, for a date )"
-      R"(range. Returns the report's rows.","inputSchema":{"type":"object","properties":)"
-      R"({"report":{"type":"string","description":"Report key from list_builtin_reports, e.g. )"
-      R"(trial_balance, customer_balance, outstanding_sales_orders."},"date_from":{"type":)"
-      R"("string","description":"YYYY-MM-DD; defaults to the first day of this year.",)"
-      R"("default":""},"date_to":{"type":"string","description":"YYYY-MM-DD; defaults to )"
-      R"(today.","default":""},"max_rows":{"type":"integer","format":"uint","minimum":0,)"
-      R"("default":500}},"required":["report"],"$schema":)"
-      R"("https://json-schema.org/draft/2020-12/schema"},"annotations":{"readOnlyHint":true,)"
-      R"("openWorldHint":false}})");
+      R"({"name":"run_builtin_report","description":"Run one of Tallyra's own built-in report)"
+      R"(s (see list_builtin_reports), calculated by Tallyra exactly as on screen, for a date)"
+      R"( range. Returns the report's rows.","inputSchema":{"type":"object","properties":{"re)"
+      R"(port":{"type":"string","description":"Report key from list_builtin_reports, e.g. tri)"
+      R"(al_balance, customer_balance, outstanding_sales_orders."},"date_from":{"type":"strin)"
+      R"(g","description":"YYYY-MM-DD; defaults to the first day of this year.","default":""})"
+      R"(,"date_to":{"type":"string","description":"YYYY-MM-DD; defaults to today.","default")"
+      R"(:""},"max_rows":{"type":"integer","format":"uint","minimum":0,"default":500}},"requi)"
+      R"(red":["report"],"additionalProperties":false,"$schema":"https://json-schema.org/draf)"
+      R"(t/2020-12/schema"},"annotations":{"readOnlyHint":true,"openWorldHint":false}})");
 }
 
 }  // namespace

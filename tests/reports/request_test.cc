@@ -67,14 +67,18 @@ TEST_F(ReportRequestTest, ChecksAnswerInOrderAndNeverReachTheWorker) {
       {R"({"report":"trial_balance","date_to":"2024-13-01"})",
        "error: date_to must be a date in YYYY-MM-DD format"},
       {R"({"report":"trial_balance","date_from":"2026-03-16"})",
-       "error: date_from is after date_to"},
-      {R"({"report":"trial_balance","date_to":"2025-12-31"})", "error: date_from is after date_to"},
+       "error: date_from must not be later than date_to"},
+      {R"({"report":"trial_balance","date_to":"2025-12-31"})",
+       "error: date_from must not be later than date_to"},
       {R"({"report":"trial_balance","date_from":"2024-05-02","date_to":"2024-05-01"})",
-       "error: date_from is after date_to"},
+       "error: date_from must not be later than date_to"},
       // Requests that pass every check go to the worker.
       {R"({"report":" Customer_Balance "})", worker},
       {R"({"report":"trial_balance","date_from":"2024-05-01","date_to":"2024-05-01"})", worker},
-      {R"({"report":"trial_balance","date_from":"   ","extra":[1]})", worker},
+      {R"({"report":"trial_balance","date_from":"   "})", worker},
+      {R"({"report":"trial_balance","extra":[1]})",
+       "error: failed to deserialize parameters: unknown field `extra`, expected one of `report`, "
+       "`date_from`, `date_to`, `max_rows`"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.arguments), c.answer) << c.arguments;
 }

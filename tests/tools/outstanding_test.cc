@@ -133,8 +133,9 @@ TEST_F(OutstandingTest, NoArgumentsMeansEveryCustomerAsOfToday) {
   double total = 0;
   std::string previous_due;
   for (const Json& row : got["rows"]) {
-    EXPECT_EQ(row["OUTSTANDING"].get<double>(),
-              row["DOCAMT"].get<double>() - row["PAYMENTAMT"].get<double>());
+    // To the cent: the difference of two amounts in binary floating point may miss it by an ulp.
+    EXPECT_NEAR(row["OUTSTANDING"].get<double>(),
+                row["DOCAMT"].get<double>() - row["PAYMENTAMT"].get<double>(), 0.001);
     EXPECT_NE(row["OUTSTANDING"].get<double>(), 0);
     EXPECT_GE(row["DUEDATE"].get<std::string>(), previous_due);
     previous_due = row["DUEDATE"].get<std::string>();

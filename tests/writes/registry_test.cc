@@ -40,7 +40,7 @@ TEST(PostingToolRecords, CreateCustomer) {
           R"("postcode":)" +
           t + R"(,"city":)" + t + R"(,"state":)" + t + R"(,"phone":)" + t + R"(,"email":)" + t +
           R"(,"attention":)" + t +
-          R"(},"required":["code","company_name"],)"
+          R"(},"required":["code","company_name"],"additionalProperties":false,)"
           R"("$schema":"https://json-schema.org/draft/2020-12/schema",)"
           R"("title":"CreateCustomerParams"},)" +
           kHints);
@@ -61,7 +61,7 @@ TEST(PostingToolRecords, CreateSalesInvoice) {
       R"("default":""},)"
       R"("doc_ref":)" +
           t +
-          R"(},"required":["customer_code","doc_date","lines"],)"
+          R"(},"required":["customer_code","doc_date","lines"],"additionalProperties":false,)"
           R"("$defs":{"InvoiceLine":{"type":"object","properties":{)"
           R"("description":{"type":"string"},)"
           R"("qty":{"type":"number","format":"double","default":1.0},)"
@@ -74,7 +74,7 @@ TEST(PostingToolRecords, CreateSalesInvoice) {
           R"(empty for none.","default":""},)"
           R"("uom":)" +
           t +
-          R"(},"required":["description","unit_price"]}},)"
+          R"(},"required":["description","unit_price"],"additionalProperties":false}},)"
           R"("$schema":"https://json-schema.org/draft/2020-12/schema",)"
           R"("title":"CreateInvoiceParams"},)" +
           kHints);
@@ -100,9 +100,9 @@ TEST(PostingToolRecords, CreateCustomerPayment) {
       R"("cheque_or_ref":)" +
           t +
           R"(,"doc_no":{"type":"string","description":"Leave empty for Tallyra's next number.",)"
-          R"("default":""}},"required":["customer_code","doc_date","amount","payment_method"],)"
+          R"("default":""}},"required":["customer_code","doc_date","amount","payment_method"],"additionalProperties":false,)"
           R"("$defs":{"KnockOff":{"type":"object","properties":{"invoice_no":{"type":"string"},)"
-          R"("amount":{"type":"number","format":"double"}},"required":["invoice_no","amount"]}},)"
+          R"("amount":{"type":"number","format":"double"}},"required":["invoice_no","amount"],"additionalProperties":false}},)"
           R"("$schema":"https://json-schema.org/draft/2020-12/schema",)"
           R"("title":"CreatePaymentParams"},)" +
           kHints);
