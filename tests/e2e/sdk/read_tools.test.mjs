@@ -64,7 +64,8 @@ test("every read tool answers through the official client", async () => {
     stderr: "pipe",
   }));
   const { tools } = await client.listTools();
-  assert.deepEqual(tools.map((t) => t.name).sort(), Object.keys(valid).sort());
+  // export_pdf prints with Chromium: export_pdf.test.mjs calls it.
+  assert.deepEqual(tools.map((t) => t.name).sort(), [...Object.keys(valid), "export_pdf"].sort());
   for (const [name, args] of Object.entries(valid)) {
     const result = await client.callTool({ name, arguments: args });
     assert.equal(result.isError, false, `${name}: ${result.content[0].text}`);
