@@ -20,7 +20,7 @@
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "sim/app/register.h"
-#include "support/scratch_folder.h"
+#include "support/data_folder_environment.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
 
@@ -37,24 +37,11 @@ inline ToolRegistry all_tools() {
   return registry;
 }
 
-// Holds the program's data folder (a scratch folder LOCALAPPDATA names) from the first record test
-// to the end of the tests; the stand-in's test programs leave without running destructors, so the
-// folder goes with the environment's TearDown.
-class DataFolderEnvironment : public ::testing::Environment {
- public:
-  DataFolderEnvironment() : folder_(std::make_unique<test_support::ScratchDataFolder>()) {}
-  void TearDown() override { folder_.reset(); }
-
- private:
-  std::unique_ptr<test_support::ScratchDataFolder> folder_;
-};
-
 class RecordTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const bool prepared = [] {
-      auto* environment = new DataFolderEnvironment();
-      ::testing::AddGlobalTestEnvironment(environment);  // owned by the test framework
+      test_support::hold_data_folder_until_tests_end();
       sim::register_standin_application();
       return true;
     }();

@@ -18,8 +18,8 @@
 #include "server/mcp_server.h"
 #include "sim/app/register.h"
 #include "sim/app/test_switches.h"
+#include "support/data_folder_environment.h"
 #include "support/scoped_env.h"
-#include "support/scratch_folder.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/run_on_com_thread.h"
@@ -30,20 +30,11 @@ namespace {
 
 using platform::Variant;
 
-class DataFolderEnvironment : public ::testing::Environment {
- public:
-  DataFolderEnvironment() : folder_(std::make_unique<test_support::ScratchDataFolder>()) {}
-  void TearDown() override { folder_.reset(); }
-
- private:
-  std::unique_ptr<test_support::ScratchDataFolder> folder_;
-};
-
 class StandinReportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const bool prepared = [] {
-      ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment());
+      test_support::hold_data_folder_until_tests_end();
       sim::register_standin_application();
       return true;
     }();

@@ -23,27 +23,18 @@
 #include "server/mcp_server.h"
 #include "sim/app/register.h"
 #include "sim/app/test_switches.h"
-#include "support/scratch_folder.h"
+#include "support/data_folder_environment.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
 #include "writes/writes_router.h"
 
 namespace tallyra::writes_test {
 
-class DataFolderEnvironment : public ::testing::Environment {
- public:
-  DataFolderEnvironment() : folder_(std::make_unique<test_support::ScratchDataFolder>()) {}
-  void TearDown() override { folder_.reset(); }
-
- private:
-  std::unique_ptr<test_support::ScratchDataFolder> folder_;
-};
-
 class PostingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const bool prepared = [] {
-      ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment());  // owned by the framework
+      test_support::hold_data_folder_until_tests_end();
       sim::register_standin_application();
       return true;
     }();
