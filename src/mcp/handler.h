@@ -65,6 +65,14 @@ class Handler {
   // (co_await) and never blocks its worker thread: requests that arrive together start one after
   // another on one worker, each running until it first waits.
   virtual asio::awaitable<Outcome> handle(const RequestContext& context, Json params) = 0;
+
+  // The answer to a request of a method that `handles` accepted when it is known at once and
+  // never changes (for this server: tools/list); the request is then answered as soon as it is
+  // read, without a task of its own. Nothing for a request that `handle` must answer.
+  virtual std::optional<Outcome> answer_at_once(const RequestContext& /*context*/,
+                                                const Json& /*params*/) const {
+    return std::nullopt;
+  }
 };
 
 // The protocol versions the layer knows, oldest first.

@@ -5,16 +5,22 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include <asio/any_io_executor.hpp>
 
+#include "common/json.h"
+#include "mcp/handler.h"
+#include "mcp/outgoing.h"
+
 namespace tallyra::mcp {
 
 class LineWriter {
  public:
-  using WriteFn = std::function<bool(std::string_view)>;
+  // Writes the parts one after another as one stream of bytes; false on failure.
+  using WriteFn = std::function<bool(std::span<const std::string_view>)>;
 
   LineWriter(const WriteFn& write, asio::any_io_executor executor)
       : write_(write), executor_(std::move(executor)) {}
@@ -24,6 +30,9 @@ class LineWriter {
   // Queues one message (without its line feed). It is written by a flush that runs on the executor
   // after the work already queued there, so answers made together share one write.
   void queue(std::string_view line);
+  // Queues the response to a request, as `queue` does; an encoded result is written from where
+  // it lies, never copied.
+  void queue_response(const Json& id, const Outcome& outcome);
 
   // While a Gather lives, the messages its thread queues are collected without taking the lock and
   // handed over together when it ends (one lock and one flush for a whole burst of answers).
@@ -37,7 +46,7 @@ class LineWriter {
    private:
     friend class LineWriter;
     LineWriter& writer_;
-    std::string lines_;
+    Outgoing lines_;
     Gather* outer_;
   };
   // Writes one message and everything queued before it now, on the calling thread (unless a flush
@@ -57,10 +66,12 @@ class LineWriter {
   void abandon();
 
  private:
+  // The Gather of the calling thread for this writer, if any.
+  Gather* current_gather();
   // Appends whole lines (each with its line feed) under the lock; true when the caller must now
   // flush (no flush is under way).
-  bool append_lines(std::string_view lines);
-  void queue_lines(std::string_view lines);
+  bool append_lines(Outgoing& lines);
+  void queue_lines(Outgoing& lines);
   void flush();
 
   const WriteFn& write_;
@@ -68,7 +79,8 @@ class LineWriter {
   mutable std::mutex mutex_;
   std::condition_variable flushed_;
   std::condition_variable room_;
-  std::string pending_;
+  Outgoing pending_;
+  Outgoing writing_buffer_;     // the flush's own: what it writes, kept for its room
   std::size_t writing_ = 0;     // the size of the write under way
   std::size_t wake_below_ = 0;  // a waiter wants to hear when the backlog drops below this
   bool flushing_ = false;

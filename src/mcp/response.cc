@@ -31,37 +31,44 @@ void append_id(std::string& text, const Json& id) {
 }
 
 // {"jsonrpc":"2.0","id":..,"result":..} or {..,"error":{"code","message","data"}}, written
-// directly: the result is dumped in place, never copied into an envelope first.
-std::string envelope(const Json& id, const Outcome& outcome) {
-  std::string text = "{\"jsonrpc\":\"2.0\",\"id\":";
-  append_id(text, id);
-  if (const EncodedResult* encoded = std::get_if<EncodedResult>(&outcome)) {
-    // Room for the rest of the envelope and the line feed, so that the text is never moved.
-    text.reserve(text.size() + 16 + encoded->json->size());
-  }
+// directly: a result value is dumped in place, an encoded one is placed as it is, never copied
+// into an envelope first. Throws when a value cannot be written, before anything is appended.
+void envelope(Outgoing& out, const Json& id, const Outcome& outcome) {
+  std::string head = "{\"jsonrpc\":\"2.0\",\"id\":";
+  append_id(head, id);
   if (const Json* result = std::get_if<Json>(&outcome)) {
-    text += ",\"result\":";
-    text += dump(*result);
+    head += ",\"result\":";
+    head += dump(*result);
+    head += '}';
+    out.append(head);
   } else if (const EncodedResult* encoded = std::get_if<EncodedResult>(&outcome)) {
-    text += ",\"result\":";
-    text += *encoded->json;
+    head += ",\"result\":";
+    out.append(head);
+    out.append_shared(encoded->json);
+    out.push_back('}');
   } else {
-    text += ",\"error\":";
-    text += dump(error_object(std::get<RpcError>(outcome)));
+    head += ",\"error\":";
+    head += dump(error_object(std::get<RpcError>(outcome)));
+    head += '}';
+    out.append(head);
   }
-  text += '}';
-  return text;
 }
 
 }  // namespace
 
-std::string encode_response(const Json& id, const Outcome& outcome) {
+void append_response(Outgoing& out, const Json& id, const Outcome& outcome) {
   try {
-    return envelope(id, outcome);
+    envelope(out, id, outcome);
   } catch (const Json::exception& e) {
     // The reason is the writer's own text; it holds only ASCII, so this always dumps.
-    return envelope(id, serialize_error(e.what()));
+    envelope(out, id, serialize_error(e.what()));
   }
+}
+
+std::string encode_response(const Json& id, const Outcome& outcome) {
+  Outgoing out;
+  append_response(out, id, outcome);
+  return out.flat();
 }
 
 std::optional<Json> result_json(const Outcome& outcome) {

@@ -6,6 +6,7 @@
 
 #include "common/json.h"
 #include "mcp/handler.h"
+#include "mcp/outgoing.h"
 
 namespace tallyra::mcp {
 
@@ -14,6 +15,8 @@ namespace tallyra::mcp {
 // error has one. Non-ASCII is written as UTF-8. An outcome that cannot be written (text that is
 // not UTF-8) is answered with -32603 "fail to serialize response to json" instead.
 std::string encode_response(const Json& id, const Outcome& outcome);
+// The same line appended to `out`, an encoded result placed by reference (no line feed).
+void append_response(Outgoing& out, const Json& id, const Outcome& outcome);
 
 // The result of an outcome as a JSON value (an encoded one read back); nothing for an error.
 std::optional<Json> result_json(const Outcome& outcome);

@@ -97,7 +97,26 @@ asio::awaitable<void> run_request(std::shared_ptr<Session> session, Incoming req
     outcome = internal_error();
   }
   if (withdrawable && withdrawable->withdrawn) co_return;
-  session->writer.queue(encode_response(request.id, outcome));
+  session->writer.queue_response(request.id, outcome);
+}
+
+// The answer to a request that needs no task: one of the layer's preset answers, or one the
+// handler gives at once. Nothing when the request must run as a task.
+std::optional<Outcome> answer_at_once(Session& session, const Incoming& request) {
+  try {
+    const std::string version = attributed_protocol_version(request.params, session.asked_version);
+    if (is_standard_method(request.method)) {
+      return session.presets.answer(request.method, request.params, version);
+    }
+    if (!session.handler.handles(request.method)) return std::nullopt;
+    RequestContext context;
+    context.id = request.id;
+    context.method = request.method;
+    context.protocol_version = version;
+    return session.handler.answer_at_once(context, request.params);
+  } catch (...) {
+    return std::nullopt;  // the task answers it, and answers a fault as an internal error
+  }
 }
 
 // Starts the task of a request. One that the handler answers runs on a strand of its own with a
@@ -147,8 +166,14 @@ void start_line(const std::shared_ptr<Session>& session, const std::string& line
                 const asio::any_io_executor& executor) {
   Incoming message = decode_message(line);
   if (message.kind == Incoming::Kind::kMalformed) {
-    session->writer.queue(encode_response(message.id, message.error));
+    session->writer.queue_response(message.id, message.error);
   } else if (message.kind == Incoming::Kind::kRequest) {
+    // Answers that never wait are written at once, without a task, and cannot be withdrawn.
+    if (std::optional<Outcome> outcome = answer_at_once(*session, message)) {
+      session->writer.queue_response(message.id, *outcome);
+      session->tasks.finish();
+      return;
+    }
     try {
       start_request(session, std::move(message), executor);
       return;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,9 @@ struct Transport {
   std::function<std::optional<std::string>()> read_line;  // nothing at end of input
   // True when `read_line` has a line at hand without waiting for input; may be left empty.
   std::function<bool()> line_ready;
-  // Writes one or more whole messages, each followed by its line feed.
-  std::function<bool(std::string_view)> write;
+  // Writes the parts one after another as one stream of bytes: together they are one or more
+  // whole messages, each followed by its line feed (a message may be split between parts).
+  std::function<bool(std::span<const std::string_view>)> write;
 };
 
 // What serving takes on at once, and how long it waits at the end of input.

@@ -14,7 +14,9 @@ Transport stdio_transport() {
   Transport transport;
   transport.read_line = [reader] { return reader->next_line(); };
   transport.line_ready = [reader] { return reader->has_line(); };
-  transport.write = [](std::string_view bytes) { return platform::write_stdout(bytes); };
+  transport.write = [](std::span<const std::string_view> parts) {
+    return platform::write_stdout_parts(parts);
+  };
   return transport;
 }
 

@@ -35,6 +35,15 @@ bool McpServer::handles(const std::string& method) const {
   return method == "tools/call" || method == "tools/list";
 }
 
+std::optional<mcp::Outcome> McpServer::answer_at_once(const mcp::RequestContext& context,
+                                                      const Json& /*params*/) const {
+  if (context.method != "tools/list") return std::nullopt;
+  const std::optional<mcp::EncodedResult>& listing =
+      listing_has_cache_hints(context) ? listing_with_hints_ : listing_;
+  if (!listing) return std::nullopt;
+  return mcp::Outcome{*listing};
+}
+
 asio::awaitable<mcp::Outcome> McpServer::handle(const mcp::RequestContext& context, Json params) {
   if (context.method == "tools/list") {
     const std::optional<mcp::EncodedResult>& listing =

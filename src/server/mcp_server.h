@@ -22,6 +22,9 @@ class McpServer final : public mcp::Handler {
   mcp::ServerInfo server_info() const override;
   bool handles(const std::string& method) const override;
   asio::awaitable<mcp::Outcome> handle(const mcp::RequestContext& context, Json params) override;
+  // The tools/list answer, written once.
+  std::optional<mcp::Outcome> answer_at_once(const mcp::RequestContext& context,
+                                             const Json& params) const override;
 
  private:
   ComWorker com_worker_;

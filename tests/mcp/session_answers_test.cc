@@ -1,6 +1,7 @@
 // What a serving session answers: the standard answers, the handler's answers, and malformed
 // input. Request tasks may finish in any order, so answers are compared as a set.
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -123,6 +124,37 @@ TEST(SessionAnswersTest, HandledMethodsGoToTheHandlerWithTheAttributedVersion) {
           R"({"jsonrpc":"2.0","id":1,"result":{"method":"tools/list","version":"2026-07-28","params":null}})",
           R"({"jsonrpc":"2.0","id":2,"result":{"method":"tools/call","version":"2026-07-28","params":{"name":"x","arguments":{"b":1,"a":2}}}})",
           R"({"jsonrpc":"2.0","id":3,"result":{"method":"tools/list","version":"2025-06-18","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2025-06-18"}}}})"));
+}
+
+TEST(SessionAnswersTest, AnswersKnownAtOnceNeedNoTaskAndLargeOnesArriveWhole) {
+  FakeHandler handler;
+  // Large enough to be written from where it lies, not copied.
+  const auto listing = std::make_shared<const std::string>(R"({"tools":[{"name":")" +
+                                                           std::string(100000, 'x') + R"("}]})");
+  handler.on_at_once = [&listing](const RequestContext& context,
+                                  const Json&) -> std::optional<Outcome> {
+    if (context.method != "tools/list") return std::nullopt;
+    if (context.protocol_version == "2025-06-18") return Json::parse(R"({"tools":[]})");
+    return EncodedResult{listing};
+  };
+  std::atomic<int> handled_lists = 0;
+  handler.on_handle = [&handled_lists](const RequestContext& context,
+                                       Json) -> asio::awaitable<Outcome> {
+    if (context.method == "tools/list") ++handled_lists;
+    co_return Json::parse(R"({"called":true})");
+  };
+  std::vector<std::string> answers = serve_after_initialize(
+      handler, "2026-07-28", "2025-11-25",
+      {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})",
+       R"({"jsonrpc":"2.0","id":2,"method":"tools/call"})",
+       R"({"jsonrpc":"2.0","id":3,"method":"tools/list","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2025-06-18"}}})",
+       R"({"jsonrpc":"2.0","id":"four","method":"tools/list"})"});
+  EXPECT_EQ(handled_lists, 0);
+  EXPECT_THAT(answers,
+              UnorderedElementsAre(R"({"jsonrpc":"2.0","id":1,"result":)" + *listing + "}",
+                                   R"({"jsonrpc":"2.0","id":2,"result":{"called":true}})",
+                                   R"({"jsonrpc":"2.0","id":3,"result":{"tools":[]}})",
+                                   R"({"jsonrpc":"2.0","id":"four","result":)" + *listing + "}"));
 }
 
 TEST(SessionAnswersTest, HandlerErrorsAreWrittenWithDataOnlyWhenPresent) {

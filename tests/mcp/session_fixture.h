@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +37,11 @@ class MemoryTransport {
       return input_[next_++];
     };
     t.line_ready = [this] { return (endless || next_ < input_.size()) && batch_reads; };
-    t.write = [this](std::string_view bytes) {
+    t.write = [this](std::span<const std::string_view> parts) {
+      // The parts of one write make one stream; a message may be split between them.
+      std::string joined;
+      for (const std::string_view part : parts) joined.append(part);
+      std::string_view bytes = joined;
       if (fail_writes) return false;
       // Whole messages only, each followed by its line feed.
       EXPECT_TRUE(!bytes.empty() && bytes.back() == '\n');
@@ -98,10 +103,17 @@ class FakeHandler : public Handler {
   asio::awaitable<Outcome> handle(const RequestContext& context, Json params) override {
     return on_handle(context, std::move(params));
   }
+  std::optional<Outcome> answer_at_once(const RequestContext& context,
+                                        const Json& params) const override {
+    if (!on_at_once) return std::nullopt;
+    return on_at_once(context, params);
+  }
 
   ServerInfo info;
   std::set<std::string> methods = {"tools/list", "tools/call"};
   HandleFn on_handle;
+  // Unset: nothing is answered at once.
+  std::function<std::optional<Outcome>(const RequestContext&, const Json&)> on_at_once;
 };
 
 // Checks that a line is one compact JSON-RPC 2.0 response with its members in order.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,7 +62,11 @@ class ScriptedClient {
       --lines_read_;
       return std::nullopt;
     };
-    t.write = [this](std::string_view bytes) {
+    t.write = [this](std::span<const std::string_view> parts) {
+      // The parts of one write make one stream; a message may be split between them.
+      std::string joined;
+      for (const std::string_view part : parts) joined.append(part);
+      std::string_view bytes = joined;
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return !hold_writes_; });
       if (fail_writes_) return false;

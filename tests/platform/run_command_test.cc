@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,16 @@ int run_child(const std::string& mode) {
     write_stdout(std::string(300000, 'o'));
     write_stderr(std::string(300000, 'e'));
     return 0;
+  }
+  if (mode == "parts") {
+    // More parts than one gathered write takes, empty ones, and one far larger than a pipe holds.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+      texts.push_back(i == 1500 ? std::string(300000, 'L') : "p" + std::to_string(i) + "\n");
+      if (i % 7 == 0) texts.emplace_back();
+    }
+    std::vector<std::string_view> parts(texts.begin(), texts.end());
+    return write_stdout_parts(parts) ? 0 : 1;
   }
   if (mode == "bad-utf8") {
     write_stdout("a\xFFz");
@@ -179,6 +190,18 @@ TEST_F(RunCommandTest, LargeOutputOnBothStreamsDoesNotStall) {
   ASSERT_TRUE(output.has_value());
   EXPECT_TRUE(output->ok);
   EXPECT_EQ(output->text, std::string(300000, 'o') + std::string(600000, 'e'));
+}
+
+TEST_F(RunCommandTest, PartsAreWrittenWholeAndInOrder) {
+  auto output = run_child_mode("parts");
+  ASSERT_TRUE(output.has_value());
+  EXPECT_TRUE(output->ok);
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    expected += i == 1500 ? std::string(300000, 'L') : "p" + std::to_string(i) + "\n";
+  }
+  EXPECT_EQ(output->text.size(), expected.size());
+  EXPECT_TRUE(output->text == expected);
 }
 
 TEST_F(RunCommandTest, InvalidUtf8IsReplacedPerStream) {

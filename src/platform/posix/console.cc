@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/text.h"
@@ -38,6 +40,40 @@ bool write_stdout(std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool write_stdout_parts(std::span<const std::string_view> parts) {
+  // At most this many parts per call: the system's limit is at least 1024.
+  constexpr std::size_t kMaxParts = 1024;
+  std::vector<iovec> pieces;
+  pieces.reserve(parts.size() < kMaxParts ? parts.size() : kMaxParts);
+  std::size_t next = 0;   // the first part not yet in `pieces`
+  std::size_t first = 0;  // the first piece not yet written
+  while (next < parts.size() || first < pieces.size()) {
+    if (first == pieces.size()) {
+      pieces.clear();
+      first = 0;
+      while (next < parts.size() && pieces.size() < kMaxParts) {
+        const std::string_view part = parts[next++];
+        if (!part.empty()) pieces.push_back(iovec{const_cast<char*>(part.data()), part.size()});
+      }
+      if (pieces.empty()) break;
+    }
+    const ssize_t n =
+        writev(STDOUT_FILENO, pieces.data() + first, static_cast<int>(pieces.size() - first));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    // Skips what was written: whole pieces, then the front of a piece written in part.
+    auto left = static_cast<std::size_t>(n);
+    while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
+    if (left > 0) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+      pieces[first].iov_len -= left;
+    }
   }
   return true;
 }

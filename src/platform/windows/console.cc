@@ -6,6 +6,7 @@
 #include <io.h>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform/windows/wide.h"
 
@@ -69,6 +70,25 @@ bool write_stdout(std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return true;
+}
+
+bool write_stdout_parts(std::span<const std::string_view> parts) {
+  // Small parts are joined so that a burst of short answers costs few writes; long ones are
+  // written from where they lie.
+  constexpr std::size_t kJoinBelow = 16 * 1024;
+  std::string joined;
+  for (const std::string_view part : parts) {
+    if (part.size() < kJoinBelow) {
+      joined.append(part);
+      if (joined.size() < kJoinBelow) continue;
+    }
+    if (!joined.empty()) {
+      if (!write_stdout(joined)) return false;
+      joined.clear();
+    }
+    if (part.size() >= kJoinBelow && !write_stdout(part)) return false;
+  }
+  return joined.empty() || write_stdout(joined);
 }
 
 }  // namespace tallyra::platform
