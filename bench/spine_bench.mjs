@@ -9,7 +9,7 @@
 //   node spine_bench.mjs --ours PATH/tallyra-mcp --client PATH/spine_client
 //        [--sdk-server sdk_server.mjs] [--startup-reps 15] [--throughput-reps 7]
 //        [--memory-reps 3] [--requests 20000] [--warmup 2000] [--memory-requests 10000]
-//        [--window 500] [--json FILE] [--verbose]
+//        [--flood-requests 10000] [--window 500] [--json FILE] [--verbose]
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -36,6 +36,7 @@ function parseOptions(argv) {
     requests: 20_000,
     warmup: 2_000,
     memoryRequests: 10_000,
+    floodRequests: 10_000,
     window: 500,
     json: null,
     verbose: false,
@@ -47,6 +48,7 @@ function parseOptions(argv) {
     '--requests': 'requests',
     '--warmup': 'warmup',
     '--memory-requests': 'memoryRequests',
+    '--flood-requests': 'floodRequests',
     '--window': 'window',
   };
   for (let i = 0; i < argv.length; i++) {
@@ -63,8 +65,8 @@ function parseOptions(argv) {
     } else fail(`unknown argument: ${arg}`);
   }
   if (!options.ours || !options.client) fail('--ours PATH and --client PATH are required');
-  if (options.requests < 2 || options.memoryRequests < 2 || options.window < 1) {
-    fail('--requests and --memory-requests want at least 2, --window at least 1');
+  if (options.requests < 2 || options.memoryRequests < 2 || options.floodRequests < 2 || options.window < 1) {
+    fail('--requests, --memory-requests and --flood-requests want at least 2, --window at least 1');
   }
   for (const key of ['startupReps', 'throughputReps', 'memoryReps']) {
     if (options[key] < 1) fail('every --*-reps wants at least 1');
@@ -191,10 +193,10 @@ async function checkSide(side, tools) {
 
 const execFileAsync = promisify(execFile);
 
-async function measure(options, side, mode, extra) {
+async function measure(options, side, mode, extra, window = options.window) {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'spine-bench-'));
   const stderrFile = path.join(dataDir, 'server-stderr.txt');
-  const args = ['--mode', mode, '--window', String(options.window), '--stderr', stderrFile, ...extra];
+  const args = ['--mode', mode, '--window', String(window), '--stderr', stderrFile, ...extra];
   if (side.listLength) args.push('--list-length', String(side.listLength));
   try {
     const { stdout } = await execFileAsync(options.client, [...args, '--', side.command, ...side.args], {
@@ -292,9 +294,19 @@ async function main() {
   const throughput = await rounds(options.throughputReps, (side) =>
     measure(options, side, 'throughput', ['--requests', String(options.requests), '--warmup', String(options.warmup)]),
   );
-  log(`memory: ${options.memoryReps} runs each of ${options.memoryRequests} requests`);
+  log(`flood: ${options.throughputReps} runs each, ${options.floodRequests} requests written at once`);
+  const flood = await rounds(options.throughputReps, (side) =>
+    measure(
+      options,
+      side,
+      'throughput',
+      ['--requests', String(options.floodRequests), '--warmup', String(options.warmup)],
+      options.floodRequests,
+    ),
+  );
+  log(`memory: ${options.memoryReps} runs each of ${options.memoryRequests} requests written at once`);
   const memory = await rounds(options.memoryReps, (side) =>
-    measure(options, side, 'memory', ['--requests', String(options.memoryRequests)]),
+    measure(options, side, 'memory', ['--requests', String(options.memoryRequests)], options.memoryRequests),
   );
   rmSync(toolsDir, { recursive: true, force: true });
 
@@ -303,6 +315,7 @@ async function main() {
     perSecond: median(throughput.get(side).map((t) => t.perSecond)),
     cpuUsPerRequest: median(throughput.get(side).map((t) => (t.serverCpuMs * 1000) / options.requests)),
     clientBusy: median(throughput.get(side).map((t) => t.clientBusy)),
+    floodPerSecond: median(flood.get(side).map((t) => t.perSecond)),
     idleRssMiB: median(memory.get(side).map((m) => m.idleRssKiB)) / 1024,
     rssMiB: median(memory.get(side).map((m) => m.rssKiB)) / 1024,
     hwmMiB: median(memory.get(side).map((m) => m.hwmKiB)) / 1024,
@@ -315,6 +328,8 @@ async function main() {
     ratioRow('start-up to initialize answer (ms)', a.startupMs, b.startupMs, 2, { atMost: 0.1 }),
     ratioRow('throughput (round trips/s)', a.perSecond, b.perSecond, 0, { atLeast: 10 }),
     ratioRow('server CPU per request (us)', a.cpuUsPerRequest, b.cpuUsPerRequest, 2, null),
+    ratioRow(`throughput, ${format(options.floodRequests, 0)} at once (round trips/s)`, a.floodPerSecond,
+             b.floodPerSecond, 0, { atLeast: 10 }),
     ratioRow(`VmRSS after ${requests} requests (MiB)`, a.rssMiB, b.rssMiB, 1, { atMost: 0.2 }),
     ratioRow(`VmHWM peak after ${requests} requests (MiB)`, a.hwmMiB, b.hwmMiB, 1, { atMost: 0.2 }),
     ratioRow('VmRSS right after initialize (MiB)', a.idleRssMiB, b.idleRssMiB, 1, null),
@@ -331,11 +346,17 @@ async function main() {
       console.log(`\n${side.label}:`);
       console.log(`  start-up ms:     ${startup.get(side).map((s) => s.startupMs.toFixed(2)).join(' ')}`);
       console.log(`  round trips/s:   ${throughput.get(side).map((t) => t.perSecond.toFixed(0)).join(' ')}`);
+      console.log(`  flood trips/s:   ${flood.get(side).map((t) => t.perSecond.toFixed(0)).join(' ')}`);
       console.log(`  VmRSS/VmHWM KiB: ${memory.get(side).map((m) => `${m.rssKiB}/${m.hwmKiB}`).join(' ')}`);
     }
   }
   if (options.json) {
-    const samples = (side) => ({ startup: startup.get(side), throughput: throughput.get(side), memory: memory.get(side) });
+    const samples = (side) => ({
+      startup: startup.get(side),
+      throughput: throughput.get(side),
+      flood: flood.get(side),
+      memory: memory.get(side),
+    });
     const report = {
       setting,
       options,
