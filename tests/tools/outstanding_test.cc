@@ -124,8 +124,12 @@ TEST_F(OutstandingTest, NoArgumentsMeansEveryCustomerAsOfToday) {
   EXPECT_EQ(got["as_of"], "2030-06-30");
   std::vector<std::string> keys;
   for (const auto& [key, value] : got.items()) keys.push_back(key);
+  // The customers abroad still owe: the total adds their Singapore and US dollars to ringgit.
   EXPECT_EQ(keys, (std::vector<std::string>{"columns", "rows", "row_count", "truncated",
-                                            "total_outstanding", "as_of"}));
+                                            "total_outstanding", "as_of", "note"}));
+  EXPECT_EQ(got["note"],
+            "Amounts are in each document's own currency (MYR, SGD, USD); the totals add them as "
+            "they stand.");
   EXPECT_EQ(got["columns"],
             Json::parse(R"(["DOCNO","DOCDATE","DUEDATE","CODE","COMPANYNAME","CURRENCYCODE",)"
                         R"("DOCAMT","PAYMENTAMT","OUTSTANDING","DAYS_OVERDUE"])"));
