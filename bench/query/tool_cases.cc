@@ -49,8 +49,9 @@ ToolCase aging_case(const ToolCaseInputs& inputs) {
   c.tool = "aging";
   c.description = "customers as at " + inputs.today;
   c.arguments = {{"party", "customer"}, {"as_at", inputs.today}};
-  c.statements = {{aging_sql(Party::kCustomer, inputs.today, ""), capped(kAgingRowLimit)},
-                  {aging_totals_sql(Party::kCustomer, inputs.today, ""), 1, 0}};
+  c.statements = {
+      {aging_sql(Party::kCustomer, inputs.today, ""), capped(kAgingRowLimit)},
+      {aging_totals_sql(Party::kCustomer, inputs.today, ""), capped(kAgingCurrencyRowLimit), 0}};
   return c;
 }
 

@@ -38,6 +38,21 @@ Json aging_totals_of(const std::vector<Json>& rows) {
   return totals;
 }
 
+AgingCurrencies take_aging_currencies(std::vector<Json>& rows) {
+  AgingCurrencies found;
+  for (Json& row : rows) {
+    if (!row.is_object()) continue;
+    for (std::string_view key : {kAgingCurrencyKeys[0], kAgingCurrencyKeys[1]}) {
+      if (auto it = row.find(std::string(key)); it != row.end()) {
+        found.codes.insert(document_currency(*it));
+      }
+    }
+    if (number_field(row, kAgingCurrencyKeys[2]) > 2) found.complete = false;
+    for (std::string_view key : kAgingCurrencyKeys) row.erase(std::string(key));
+  }
+  return found;
+}
+
 Json aging_result(const std::string& as_at, Party party, Json totals, QueryResult rows,
                   const std::string& note) {
   Json result = Json::object();
@@ -70,19 +85,28 @@ asio::awaitable<Result<Json>> aging_report(const ComWorker& worker, AgingParams 
     rows = co_await run_select(worker, std::move(stored_query), row_limit);
     if (!rows.ok()) co_return Result<Json>(std::move(rows).error());
   }
-  const std::string note =
+  const std::string open_note =
       amounts == OpenAmounts::kAsStoredToday && as_at < today_text() ? open_today_note(as_at) : "";
+  AgingCurrencies currencies = take_aging_currencies(rows->rows);
 
-  // Rows cut at the limit must not cut the totals: they are then summed over every party.
+  // Rows cut at the limit must not cut the totals: they are then summed over every party, one
+  // row per currency, which also names every currency when a party's rows could not.
   Json totals;
-  if (rows->truncated) {
+  if (rows->truncated || !currencies.complete) {
     std::string totals_query = aging_totals_sql(params.party, as_at, code, amounts);
-    Result<QueryResult> all = co_await run_select(worker, std::move(totals_query), 1);
+    Result<QueryResult> all =
+        co_await run_select(worker, std::move(totals_query), kAgingCurrencyRowLimit);
     if (!all.ok()) co_return Result<Json>(std::move(all).error());
     totals = aging_totals_of(all->rows);
+    currencies.codes.clear();
+    for (const Json& row : all->rows) {
+      auto it = row.find("CURRENCYCODE");
+      currencies.codes.insert(document_currency(it == row.end() ? Json() : *it));
+    }
   } else {
     totals = aging_totals_of(rows->rows);
   }
+  const std::string note = join_notes(open_note, mixed_currencies_note(currencies.codes));
   co_return Result<Json>(
       aging_result(as_at, params.party, std::move(totals), std::move(*rows), note));
 }

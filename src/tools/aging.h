@@ -19,6 +19,7 @@
 #include "server/tool_registry.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
+#include "tools/mixed_currencies.h"
 #include "tools/party.h"
 
 namespace tallyra {
@@ -43,6 +44,9 @@ inline auto declare(params::Type<AgingParams>) {
 // The most party rows one aging answer lists.
 inline constexpr std::uint64_t kAgingRowLimit = 5000;
 
+// The row limit of the totals query: one row per currency, far fewer than this.
+inline constexpr std::uint64_t kAgingCurrencyRowLimit = 5000;
+
 // The code as the aging query compares it: trimmed of white space, as the ledger trims it, so that
 // " c001 " is the party C001 and not a party that owes nothing; then upper-cased. A blank code
 // means every party.
@@ -52,6 +56,16 @@ std::string aging_code(std::string_view code);
 // rows (a missing or non-numeric value counts as 0) and rounded to cents; 0.0 without rows.
 Json aging_totals_of(const std::vector<Json>& rows);
 
+// The currencies of the documents behind the rows of aging_sql, read from and then removed from
+// each row (the keys kAgingCurrencyKeys), so that the rows keep the answer's keys. `complete` is
+// false when a party's documents are in more than two currencies: the rows name only the first
+// and last of them.
+struct AgingCurrencies {
+  CurrencySet codes;
+  bool complete = true;
+};
+AgingCurrencies take_aging_currencies(std::vector<Json>& rows);
+
 // The aging answer: {as_at, party, totals, rows}, then "truncated": true only when the rows were
 // cut at the row limit (the totals then come from a query over every party), then "note" only
 // when `note` is not empty.
@@ -59,10 +73,13 @@ Json aging_result(const std::string& as_at, Party party, Json totals, QueryResul
                   const std::string& note = "");
 
 // The aging answer for `params`, built from one SELECT on the COM worker (two when there are more
-// parties than `row_limit`). The amounts are those open on as_at: payments and notes knocked off
-// after it do not count. When the knock-offs cannot be read the amounts are those open today,
-// and for an as_at before today the answer's "note" says so. Fails with the Message "as_at must be
-// a date in YYYY-MM-DD format" before any query runs, or with the ToolError of a failed query.
+// parties than `row_limit`, or when a party's documents are in more than two currencies). The
+// amounts are those open on as_at: payments and notes knocked off after it do not count. When the
+// knock-offs cannot be read the amounts are those open today, and for an as_at before today the
+// answer's "note" says so. When the totals add documents in more than one currency, the note
+// names them (mixed_currencies_note), after the other note if there is one. Fails with the Message
+// "as_at must be a date in YYYY-MM-DD format" before any query runs, or with the ToolError of a
+// failed query.
 asio::awaitable<Result<Json>> aging_report(const ComWorker& worker, AgingParams params,
                                            std::uint64_t row_limit = kAgingRowLimit);
 

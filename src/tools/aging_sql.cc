@@ -1,5 +1,6 @@
 #include "tools/aging_sql.h"
 
+#include "tools/mixed_currencies.h"
 #include "tools/open_amounts.h"
 #include "tools/sql_text.h"
 
@@ -23,7 +24,8 @@ std::string documents_of(Party party, std::string_view table, std::string_view d
                          const std::string& day, const std::string& code_filter,
                          OpenAmounts amounts) {
   const std::string open = open_amount_sql("d", amounts);
-  std::string sql = "SELECT d.CODE, d.DUEDATE, " + open + " AS OUTSTANDING FROM ";
+  std::string sql = "SELECT d.CODE, d.DUEDATE, " + open + " AS OUTSTANDING, " +
+                    document_currency_sql("d.CURRENCYCODE") + " AS CURRENCYCODE FROM ";
   sql += table;
   sql += " d";
   sql += later_knock_offs_join(party, doc_type, "d", day, amounts);
@@ -59,7 +61,9 @@ std::string aging_documents_sql(Party party, std::string_view as_at, std::string
 std::string aging_sql(Party party, std::string_view as_at, std::string_view code,
                       OpenAmounts amounts) {
   const std::string day = quote_sql(as_at);
-  return "SELECT x.CODE, MAX(p.COMPANYNAME) AS COMPANYNAME, " + bucket_columns(day) + " FROM (" +
+  return "SELECT x.CODE, MAX(p.COMPANYNAME) AS COMPANYNAME, " + bucket_columns(day) +
+         ", MIN(x.CURRENCYCODE) AS CURRENCY_MIN, MAX(x.CURRENCYCODE) AS CURRENCY_MAX, "
+         "COUNT(DISTINCT x.CURRENCYCODE) AS CURRENCY_COUNT FROM (" +
          aging_documents_sql(party, as_at, code, amounts) + ") x LEFT JOIN " +
          std::string(tables_of(party).parties) +
          " p ON p.CODE = x.CODE GROUP BY x.CODE ORDER BY 8 DESC";
@@ -67,8 +71,8 @@ std::string aging_sql(Party party, std::string_view as_at, std::string_view code
 
 std::string aging_totals_sql(Party party, std::string_view as_at, std::string_view code,
                              OpenAmounts amounts) {
-  return "SELECT " + bucket_columns(quote_sql(as_at)) + " FROM (" +
-         aging_documents_sql(party, as_at, code, amounts) + ") x";
+  return "SELECT x.CURRENCYCODE, " + bucket_columns(quote_sql(as_at)) + " FROM (" +
+         aging_documents_sql(party, as_at, code, amounts) + ") x GROUP BY x.CURRENCYCODE";
 }
 
 }  // namespace tallyra

@@ -10,6 +10,7 @@
 #include "tallyr/dates.h"
 #include "tallyr/money.h"
 #include "text/unicode.h"
+#include "tools/mixed_currencies.h"
 #include "tools/sql_text.h"
 
 namespace tallyra {
@@ -42,11 +43,24 @@ std::string outstanding_invoices_sql(std::string_view as_of, std::string_view cu
 
 Json outstanding_result(QueryResult rows, const std::string& as_of, const std::string& note) {
   double total = 0;
-  for (const Json& row : rows.rows) total += number_field(row, "OUTSTANDING");
+  CurrencySet currencies;
+  for (const Json& row : rows.rows) {
+    total += number_field(row, "OUTSTANDING");
+    if (auto it = row.find("CURRENCYCODE"); it != row.end()) {
+      currencies.insert(document_currency(*it));
+    }
+  }
+  const std::string own_note = join_notes(note, mixed_currencies_note(currencies));
   Json result = query_result_to_json(std::move(rows));
   result["total_outstanding"] = round_money(total);
   result["as_of"] = as_of;
-  if (!note.empty()) result["note"] = note;
+  if (own_note.empty()) return result;
+  // The query's own note (cut short by the time limit) stays, with this answer's after it.
+  if (auto it = result.find("note"); it != result.end() && it->is_string()) {
+    *it = join_notes(it->get<std::string>(), own_note);
+  } else {
+    result["note"] = own_note;
+  }
   return result;
 }
 

@@ -46,7 +46,9 @@ std::string outstanding_invoices_sql(std::string_view as_of, std::string_view cu
 
 // The answer: the query result's {columns, rows, row_count, truncated}, then total_outstanding
 // (OUTSTANDING summed over the returned rows, rounded to cents) and as_of, then "note" only when
-// `note` is not empty.
+// there is one: `note`, followed by mixed_currencies_note when the returned rows are in more than
+// one currency (CURRENCYCODE, as document_currency reads it). A note of the query itself (the
+// time limit) keeps its place, with these added after it.
 Json outstanding_result(QueryResult rows, const std::string& as_of, const std::string& note = "");
 
 // The tool body: the as_of check (its message as an error result, no query), then one SELECT;

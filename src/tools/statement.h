@@ -54,8 +54,9 @@ std::string balance_and_aging_note(const Json& ledger, const Json& aging_totals)
 // the error result); a code that is not one of the party's ("No customer with code {}", "No
 // supplier with code {}") ends the call there; then the party's aging totals as at the ledger's
 // date_to. A failure of the aging part leaves `aging` out and does not fail the statement. The
-// note says why the closing balance and the aging TOTAL differ, and when the aging amounts are
-// those open today.
+// note says when the aging amounts are those open today and when the party's open documents are
+// in more than one currency (the aging's own note), then why the closing balance and the aging
+// TOTAL differ.
 ToolFuture statement(StatementParams params, const McpServer& server);
 
 ToolRoute statement_route();

@@ -64,7 +64,12 @@ class BooksAgree(unittest.TestCase):
                                    msg=row["CODE"])
         self.assertAlmostEqual(aging["totals"]["TOTAL"], outstanding["total_outstanding"],
                                places=2)
-        self.assertNotIn("note", aging)
+        # Amounts as they stood then (no note about amounts open today); the customers abroad
+        # make both totals add ringgit, Singapore and US dollars, and both say so.
+        mixed = ("Amounts are in each document's own currency (MYR, SGD, USD); the totals add "
+                 "them as they stand.")
+        self.assertEqual(aging.get("note"), mixed)
+        self.assertEqual(outstanding.get("note"), mixed)
 
     def test_statement_closing_equals_ledger_closing(self):
         statement = self.value("statement", {"party": "customer", "code": "300-A0001"})

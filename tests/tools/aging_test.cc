@@ -42,6 +42,15 @@ std::string add_days(const std::string& day, int days) {
   return text;
 }
 
+// The note of an answer whose amounts are in these currencies (sorted), "" for fewer than two.
+std::string currencies_note(const std::vector<std::string>& codes) {
+  if (codes.size() < 2) return "";
+  std::string names;
+  for (const std::string& code : codes) names += (names.empty() ? "" : ", ") + code;
+  return "Amounts are in each document's own currency (" + names +
+         "); the totals add them as they stand.";
+}
+
 // Money compared in cents.
 Json cents(const Json& amount) {
   return round_money(amount.is_number() ? amount.get<double>() : 0);
@@ -57,22 +66,27 @@ TEST(AgingSqlTest, CustomerStatementWithCode) {
       "x.DUEDATE TO DATE '2024-05-31') BETWEEN 31 AND 60, x.OUTSTANDING, 0)) AS DAYS_31_60, "
       "SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE '2024-05-31') BETWEEN 61 AND 90, "
       "x.OUTSTANDING, 0)) AS DAYS_61_90, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
-      "'2024-05-31') > 90, x.OUTSTANDING, 0)) AS OVER_90, SUM(x.OUTSTANDING) AS TOTAL FROM "
-      "(SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM AR_IV d WHERE "
-      "d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-05-31' AND d.DOCAMT - d.PAYMENTAMT <> 0 "
-      "AND d.CODE = '300-A0001' UNION ALL SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS "
-      "OUTSTANDING FROM AR_DN d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-05-31' AND "
-      "d.DOCAMT - d.PAYMENTAMT <> 0 AND d.CODE = '300-A0001') x LEFT JOIN AR_CUSTOMER p ON "
-      "p.CODE = x.CODE GROUP BY x.CODE ORDER BY 8 DESC");
+      "'2024-05-31') > 90, x.OUTSTANDING, 0)) AS OVER_90, SUM(x.OUTSTANDING) AS TOTAL, "
+      "MIN(x.CURRENCYCODE) AS CURRENCY_MIN, MAX(x.CURRENCYCODE) AS CURRENCY_MAX, COUNT(DISTINCT "
+      "x.CURRENCYCODE) AS CURRENCY_COUNT FROM (SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT "
+      "AS OUTSTANDING, COALESCE(NULLIF(NULLIF(TRIM(d.CURRENCYCODE), ''), '----'), 'MYR') AS "
+      "CURRENCYCODE FROM AR_IV d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-05-31' AND "
+      "d.DOCAMT - d.PAYMENTAMT <> 0 AND d.CODE = '300-A0001' UNION ALL SELECT d.CODE, d.DUEDATE, "
+      "d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING, COALESCE(NULLIF(NULLIF(TRIM(d.CURRENCYCODE), ''), "
+      "'----'), 'MYR') AS CURRENCYCODE FROM AR_DN d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= "
+      "DATE '2024-05-31' AND d.DOCAMT - d.PAYMENTAMT <> 0 AND d.CODE = '300-A0001') x LEFT JOIN "
+      "AR_CUSTOMER p ON p.CODE = x.CODE GROUP BY x.CODE ORDER BY 8 DESC");
 }
 
 TEST(AgingSqlTest, SupplierDocumentsAndQuotedCode) {
   EXPECT_EQ(aging_documents_sql(Party::kSupplier, "2024-01-02", "", OpenAmounts::kAsStoredToday),
-            "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM AP_PI d WHERE "
-            "d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-01-02' AND d.DOCAMT - d.PAYMENTAMT "
-            "<> 0 UNION ALL SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING FROM "
-            "AP_SD d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-01-02' AND d.DOCAMT - "
-            "d.PAYMENTAMT <> 0");
+            "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT AS OUTSTANDING, "
+            "COALESCE(NULLIF(NULLIF(TRIM(d.CURRENCYCODE), ''), '----'), 'MYR') AS CURRENCYCODE "
+            "FROM AP_PI d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '2024-01-02' AND "
+            "d.DOCAMT - d.PAYMENTAMT <> 0 UNION ALL SELECT d.CODE, d.DUEDATE, d.DOCAMT - "
+            "d.PAYMENTAMT AS OUTSTANDING, COALESCE(NULLIF(NULLIF(TRIM(d.CURRENCYCODE), ''), "
+            "'----'), 'MYR') AS CURRENCYCODE FROM AP_SD d WHERE d.CANCELLED = FALSE AND d.DOCDATE "
+            "<= DATE '2024-01-02' AND d.DOCAMT - d.PAYMENTAMT <> 0");
   const std::string sql = aging_sql(Party::kSupplier, "2024-01-02", "O'HARA");
   EXPECT_NE(sql.find(" AND d.CODE = 'O''HARA' UNION ALL "), std::string::npos);
   EXPECT_NE(sql.find(" AND d.CODE = 'O''HARA') x LEFT JOIN AP_SUPPLIER p ON "), std::string::npos);
@@ -91,7 +105,8 @@ TEST(AgingSqlTest, DocumentsOpenOnTheDay) {
   const std::string documents = aging_documents_sql(Party::kCustomer, "2024-05-31", "300-A0001");
   EXPECT_EQ(documents.substr(0, documents.find(" UNION ALL SELECT d.CODE")),
             "SELECT d.CODE, d.DUEDATE, d.DOCAMT - d.PAYMENTAMT + COALESCE(l.LATER, 0) AS "
-            "OUTSTANDING FROM AR_IV d LEFT JOIN (" +
+            "OUTSTANDING, COALESCE(NULLIF(NULLIF(TRIM(d.CURRENCYCODE), ''), '----'), 'MYR') AS "
+            "CURRENCYCODE FROM AR_IV d LEFT JOIN (" +
                 later +
                 ") l ON l.TODOCKEY = d.DOCKEY WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE "
                 "'2024-05-31' AND d.DOCAMT - d.PAYMENTAMT + COALESCE(l.LATER, 0) <> 0 AND d.CODE "
@@ -109,9 +124,9 @@ TEST(AgingSqlTest, DocumentsOpenOnTheDay) {
   }
 }
 
-TEST(AgingSqlTest, TotalsOverEveryParty) {
+TEST(AgingSqlTest, TotalsOverEveryPartyByCurrency) {
   EXPECT_EQ(aging_totals_sql(Party::kCustomer, "2024-05-31", ""),
-            "SELECT SUM(IIF(x.DUEDATE >= DATE '2024-05-31', x.OUTSTANDING, 0)) AS "
+            "SELECT x.CURRENCYCODE, SUM(IIF(x.DUEDATE >= DATE '2024-05-31', x.OUTSTANDING, 0)) AS "
             "CURRENT_NOT_DUE, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE '2024-05-31') BETWEEN 1 "
             "AND 30, x.OUTSTANDING, 0)) AS DAYS_1_30, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
             "'2024-05-31') BETWEEN 31 AND 60, x.OUTSTANDING, 0)) AS DAYS_31_60, "
@@ -119,7 +134,8 @@ TEST(AgingSqlTest, TotalsOverEveryParty) {
             "x.OUTSTANDING, 0)) AS DAYS_61_90, SUM(IIF(DATEDIFF(DAY FROM x.DUEDATE TO DATE "
             "'2024-05-31') > 90, x.OUTSTANDING, 0)) AS OVER_90, SUM(x.OUTSTANDING) AS TOTAL FROM "
             "(" +
-                aging_documents_sql(Party::kCustomer, "2024-05-31", "") + ") x");
+                aging_documents_sql(Party::kCustomer, "2024-05-31", "") +
+                ") x GROUP BY x.CURRENCYCODE");
 }
 
 TEST(AgingShapeTest, CodeIsTrimmedAndUpperCased) {
@@ -159,6 +175,30 @@ TEST(AgingShapeTest, ResultKeysAndTotals) {
             R"({"as_at":"2024-05-31","party":"customer","totals":{"CURRENT_NOT_DUE":0.0,)"
             R"("DAYS_1_30":0.0,"DAYS_31_60":0.0,"DAYS_61_90":0.0,"OVER_90":0.0,"TOTAL":0.0},)"
             R"("rows":[]})");
+}
+
+// The currency columns of the query are read and then leave the rows; a party whose documents
+// are in more than two currencies cannot name them all.
+TEST(AgingShapeTest, CurrencyColumnsLeaveTheRows) {
+  std::vector<Json> rows = {
+      Json::parse(R"({"CODE":"C1","TOTAL":5,"CURRENCY_MIN":"MYR","CURRENCY_MAX":"MYR",)"
+                  R"("CURRENCY_COUNT":1})"),
+      Json::parse(R"({"CODE":"C2","TOTAL":7,"CURRENCY_MIN":"SGD","CURRENCY_MAX":"USD",)"
+                  R"("CURRENCY_COUNT":2})")};
+  const AgingCurrencies two = take_aging_currencies(rows);
+  EXPECT_EQ(two.codes, (CurrencySet{"MYR", "SGD", "USD"}));
+  EXPECT_TRUE(two.complete);
+  EXPECT_EQ(Json(rows).dump(), R"([{"CODE":"C1","TOTAL":5},{"CODE":"C2","TOTAL":7}])");
+
+  rows = {Json::parse(R"({"CODE":"C3","TOTAL":1,"CURRENCY_MIN":"EUR","CURRENCY_MAX":"USD",)"
+                      R"("CURRENCY_COUNT":3})")};
+  const AgingCurrencies three = take_aging_currencies(rows);
+  EXPECT_EQ(three.codes, (CurrencySet{"EUR", "USD"}));
+  EXPECT_FALSE(three.complete);
+  EXPECT_EQ(Json(rows).dump(), R"([{"CODE":"C3","TOTAL":1}])");
+
+  std::vector<Json> none;
+  EXPECT_TRUE(take_aging_currencies(none).codes.empty());
 }
 
 TEST(AgingShapeTest, ToolRecord) {
@@ -209,6 +249,17 @@ class AgingTest : public ToolTest {
     const Json rows = result("run_query", Json{{"sql", sql}})["rows"];
     return rows.empty() ? Json() : rows[0][column];
   }
+  // The first column of every row of `sql`, which must be text.
+  std::vector<std::string> texts(const std::string& sql) {
+    std::vector<std::string> out;
+    const Json answer = result("run_query", Json{{"sql", sql}});
+    for (const Json& row : answer["rows"]) {
+      out.push_back(row.begin()->get<std::string>());
+    }
+    return out;
+  }
+  std::vector<std::string> open_currencies(const std::string& day, bool customers,
+                                           bool invoices_only);
 
   ToolRegistry registry_;
 };
@@ -426,6 +477,9 @@ TEST_F(AgingTest, RowsCutAtTheLimitKeepWholeTotals) {
   EXPECT_EQ(cut->at("rows")[0], whole["rows"][0]);
   EXPECT_EQ(cut->at("totals"), whole["totals"]);
   EXPECT_EQ(cut->at("truncated"), true);
+  // The currencies come from every party's documents too, not from the rows listed.
+  EXPECT_EQ(cut->at("note"), whole["note"]);
+  EXPECT_EQ(whole["note"], currencies_note(open_currencies(today, true, false)));
 }
 
 // What the statement of account attaches.
@@ -443,10 +497,11 @@ TEST_F(AgingTest, TotalsForTheStatement) {
   EXPECT_EQ(refused.error().text(), "as_at must be a date in YYYY-MM-DD format");
 }
 
-// What was open on a day, taken independently of the tool's way: each document less what live
-// documents knocked off on or before the day.
-std::string open_on_sql(const std::string& day, bool customers, bool invoices_only,
-                        const std::string& code = "") {
+// The documents and what each had open on a day (AMT), with its currency code as stored (CUR),
+// taken independently of the tool's way: each document less what live documents knocked off on
+// or before the day.
+std::string open_documents_sql(const std::string& day, bool customers, bool invoices_only,
+                               const std::string& code = "") {
   const std::string knock_offs = customers ? "AR_KNOCKOFF" : "AP_KNOCKOFF";
   const std::string payments = customers ? "AR_PM" : "AP_SP";
   const std::string notes = customers ? "AR_CN" : "AP_SC";
@@ -459,15 +514,39 @@ std::string open_on_sql(const std::string& day, bool customers, bool invoices_on
            " k WHERE k.TODOCKEY = d.DOCKEY AND k.KODATE <= DATE '" + day +
            "' AND NOT EXISTS (SELECT 1 FROM " + payments +
            " p WHERE p.DOCKEY = k.FROMDOCKEY AND p.CANCELLED) AND NOT EXISTS (SELECT 1 FROM " +
-           notes + " n WHERE n.DOCKEY = k.FROMDOCKEY AND n.CANCELLED)), 0) AS AMT FROM " + table +
-           " d WHERE d.CANCELLED = FALSE AND d.DOCDATE <= DATE '" + day + "'" +
-           (code.empty() ? "" : " AND d.CODE = '" + code + "'");
+           notes +
+           " n WHERE n.DOCKEY = k.FROMDOCKEY AND n.CANCELLED)), 0) AS AMT, "
+           "d.CURRENCYCODE AS CUR FROM " +
+           table +
+           " d WHERE d.CANCELLED = FALSE AND d.DOCDATE "
+           "<= DATE '" +
+           day + "'" + (code.empty() ? "" : " AND d.CODE = '" + code + "'");
   }
-  return "SELECT COALESCE(SUM(o.AMT), 0) AS OPEN_AMOUNT FROM (" + sql + ") o";
+  return sql;
+}
+
+// The sum of what was open on the day.
+std::string open_on_sql(const std::string& day, bool customers, bool invoices_only,
+                        const std::string& code = "") {
+  return "SELECT COALESCE(SUM(o.AMT), 0) AS OPEN_AMOUNT FROM (" +
+         open_documents_sql(day, customers, invoices_only, code) + ") o";
+}
+
+// The currency codes of the documents open on the day, sorted, without repeats.
+std::string open_currencies_sql(const std::string& day, bool customers, bool invoices_only) {
+  return "SELECT DISTINCT o.CUR FROM (" + open_documents_sql(day, customers, invoices_only) +
+         ") o WHERE o.AMT <> 0 ORDER BY o.CUR";
+}
+
+std::vector<std::string> AgingTest::open_currencies(const std::string& day, bool customers,
+                                                    bool invoices_only) {
+  return texts(open_currencies_sql(day, customers, invoices_only));
 }
 
 // On days in the past the answers count what was open then: payments made after the day are
 // still owed, and cancelled payments and credit notes never paid anything.
+// The demo company's parties abroad make most of these totals add several currencies: the only
+// note then names the currencies of the documents open on the day.
 TEST_F(AgingTest, PastDatesCountWhatWasOpenThen) {
   const std::string today = today_text();
   for (int days_ago : {0, 20, 45, 90, 100, 150, 200, 250, 300}) {
@@ -475,13 +554,14 @@ TEST_F(AgingTest, PastDatesCountWhatWasOpenThen) {
     SCOPED_TRACE(day);
     for (const bool customers : {true, false}) {
       const Json aging = aging_of(customers ? "customer" : "supplier", day);
-      EXPECT_FALSE(aging.contains("note"));
+      EXPECT_EQ(aging.value("note", ""), currencies_note(open_currencies(day, customers, false)));
       EXPECT_EQ(aging["totals"]["TOTAL"],
                 cents(scalar(open_on_sql(day, customers, false), "OPEN_AMOUNT")))
           << (customers ? "customers" : "suppliers");
     }
     const Json invoices = result("outstanding_invoices", Json{{"as_of", day}, {"max_rows", 5000}});
     ASSERT_EQ(invoices["truncated"], false);
+    EXPECT_EQ(invoices.value("note", ""), currencies_note(open_currencies(day, true, true)));
     EXPECT_EQ(invoices["total_outstanding"],
               cents(scalar(open_on_sql(day, true, true), "OPEN_AMOUNT")));
     for (const Json& row : invoices["rows"]) {
@@ -556,6 +636,51 @@ TEST_F(AgingTest, ForeignCurrencyPartiesOnPastDates) {
       EXPECT_EQ(totals[key].dump(), Json(c.buckets[i]).dump()) << key;
     }
   }
+}
+
+// Totals over parties in different currencies say so and name them; one party, or parties all
+// in one currency, answer as before: no note, the same keys.
+TEST_F(AgingTest, NoteNamesTheCurrenciesTheTotalsAdd) {
+  const std::string day = add_days(today_text(), -100);
+  const std::string three =
+      "Amounts are in each document's own currency (MYR, SGD, USD); the totals add them as they "
+      "stand.";
+  const std::string two =
+      "Amounts are in each document's own currency (MYR, SGD); the totals add them as they "
+      "stand.";
+  const struct {
+    const char* party;
+    const char* code;
+    std::string note;
+  } cases[] = {
+      {"customer", "", three},       {"supplier", "", two},         {"customer", "300-W0001", ""},
+      {"customer", "300-H0001", ""}, {"customer", "300-K0001", ""}, {"supplier", "400-S0001", ""},
+      {"supplier", "400-G0001", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.party) + " " + c.code);
+    const Json aging = aging_of(c.party, day, c.code);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : aging.items()) keys.push_back(key);
+    if (c.note.empty()) {
+      EXPECT_EQ(keys, (std::vector<std::string>{"as_at", "party", "totals", "rows"}));
+    } else {
+      EXPECT_EQ(keys, (std::vector<std::string>{"as_at", "party", "totals", "rows", "note"}));
+      EXPECT_EQ(aging["note"], c.note);
+    }
+    for (const Json& row : aging["rows"]) {
+      std::vector<std::string> row_keys;
+      for (const auto& [key, value] : row.items()) row_keys.push_back(key);
+      EXPECT_EQ(row_keys,
+                (std::vector<std::string>{"CODE", "COMPANYNAME", "CURRENT_NOT_DUE", "DAYS_1_30",
+                                          "DAYS_31_60", "DAYS_61_90", "OVER_90", "TOTAL"}));
+    }
+  }
+  // The customer invoices alone: the same three currencies, and one for a customer abroad.
+  EXPECT_EQ(result("outstanding_invoices", Json{{"as_of", day}, {"max_rows", 5000}})["note"],
+            three);
+  EXPECT_FALSE(result("outstanding_invoices", Json{{"as_of", day}, {"customer_code", "300-W0001"}})
+                   .contains("note"));
 }
 
 // When the knock-offs cannot be read the amounts are those open today, and for a day in the past

@@ -67,6 +67,41 @@ TEST(OutstandingShapeTest, TotalAfterTheQueryResult) {
             R"("total_outstanding":0.0,"as_of":"2024-01-01","note":"Open today."})");
 }
 
+// Rows in more than one currency add the note after any other; the note of a query cut short by
+// the time limit keeps its place and comes first. The home currency's marker and null are ringgit.
+TEST(OutstandingShapeTest, NoteOnRowsInSeveralCurrencies) {
+  QueryResult rows;
+  rows.columns = {"DOCNO", "CURRENCYCODE", "OUTSTANDING"};
+  rows.rows = {Json::parse(R"({"DOCNO":"IV-1","CURRENCYCODE":"MYR","OUTSTANDING":10})"),
+               Json::parse(R"({"DOCNO":"IV-2","CURRENCYCODE":"----","OUTSTANDING":5})"),
+               Json::parse(R"({"DOCNO":"IV-3","CURRENCYCODE":null,"OUTSTANDING":1})")};
+  rows.row_count = 3;
+  const std::string one_currency = outstanding_result(rows, "2024-05-31", "Open today.").dump();
+  EXPECT_EQ(one_currency, R"({"columns":["DOCNO","CURRENCYCODE","OUTSTANDING"],"rows":[)"
+                          R"({"DOCNO":"IV-1","CURRENCYCODE":"MYR","OUTSTANDING":10},)"
+                          R"({"DOCNO":"IV-2","CURRENCYCODE":"----","OUTSTANDING":5},)"
+                          R"({"DOCNO":"IV-3","CURRENCYCODE":null,"OUTSTANDING":1}],"row_count":3,)"
+                          R"("truncated":false,"total_outstanding":16.0,"as_of":"2024-05-31",)"
+                          R"("note":"Open today."})");
+
+  rows.rows.push_back(Json::parse(R"({"DOCNO":"IV-4","CURRENCYCODE":"USD","OUTSTANDING":2})"));
+  rows.row_count = 4;
+  const std::string mixed =
+      "Amounts are in each document's own currency (MYR, USD); the totals add them as they stand.";
+  EXPECT_EQ(outstanding_result(rows, "2024-05-31").at("note"), mixed);
+  EXPECT_EQ(outstanding_result(rows, "2024-05-31", "Open today.").at("note"),
+            "Open today. " + mixed);
+
+  rows.truncated = true;
+  rows.time_limit_note = "Cut short.";
+  const Json cut = outstanding_result(rows, "2024-05-31", "Open today.");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : cut.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"columns", "rows", "row_count", "truncated", "note",
+                                            "total_outstanding", "as_of"}));
+  EXPECT_EQ(cut["note"], "Cut short. Open today. " + mixed);
+}
+
 TEST(OutstandingShapeTest, ToolRecord) {
   EXPECT_EQ(
       tool_record_json(outstanding_invoices_route().tool).dump(),
@@ -124,8 +159,12 @@ TEST_F(OutstandingTest, NoArgumentsMeansEveryCustomerAsOfToday) {
   EXPECT_EQ(got["as_of"], "2030-06-30");
   std::vector<std::string> keys;
   for (const auto& [key, value] : got.items()) keys.push_back(key);
+  // The customers abroad still owe: the total adds their Singapore and US dollars to ringgit.
   EXPECT_EQ(keys, (std::vector<std::string>{"columns", "rows", "row_count", "truncated",
-                                            "total_outstanding", "as_of"}));
+                                            "total_outstanding", "as_of", "note"}));
+  EXPECT_EQ(got["note"],
+            "Amounts are in each document's own currency (MYR, SGD, USD); the totals add them as "
+            "they stand.");
   EXPECT_EQ(got["columns"],
             Json::parse(R"(["DOCNO","DOCDATE","DUEDATE","CODE","COMPANYNAME","CURRENCYCODE",)"
                         R"("DOCAMT","PAYMENTAMT","OUTSTANDING","DAYS_OVERDUE"])"));
