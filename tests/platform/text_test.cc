@@ -48,7 +48,8 @@ TEST_P(Utf16ToUtf8Test, EncodesAndReplacesLoneSurrogates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf16ToUtf8Test,
-    testing::Values(Utf16Case{u"", ""}, Utf16Case{u"caf\u00E9", "caf\xC3\xA9"},
+    testing::Values(Utf16Case{u"", ""}, Utf16Case{u"plain\u007F", "plain\x7F"},
+                    Utf16Case{u"caf\u00E9", "caf\xC3\xA9"}, Utf16Case{u"\u0080", "\xC2\x80"},
                     Utf16Case{u"\u20AC", "\xE2\x82\xAC"},
                     Utf16Case{u"\U0001F600", "\xF0\x9F\x98\x80"},
                     Utf16Case{u"\xD800", "\xEF\xBF\xBD"},                    // lone high
@@ -56,6 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf16Case{u"a\xD83D", "a\xEF\xBF\xBD"},                  // high at the end
                     Utf16Case{u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // reversed pair
                     Utf16Case{u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"}));
+
+TEST(AppendUtf16AsUtf8Test, AppendsToWhatIsThere) {
+  std::string out = "x\xC3\xA9";
+  append_utf16_as_utf8(out, u"ab");
+  append_utf16_as_utf8(out, u"");
+  append_utf16_as_utf8(out,
+                       u"c\u20AC\xD800"
+                       u"!");
+  EXPECT_EQ(out,
+            "x\xC3\xA9"
+            "abc\xE2\x82\xAC\xEF\xBF\xBD!");
+}
 
 TEST(ValidUtf8Test, KeepsValidTextAndReplacesIllFormedParts) {
   EXPECT_EQ(valid_utf8("caf\xC3\xA9 \xEF\xBF\xBD"), "caf\xC3\xA9 \xEF\xBF\xBD");
