@@ -112,41 +112,50 @@ void JsonTextWriter::dumped(const Json& json) {
   }
 }
 
+void JsonTextWriter::integer(std::int64_t number) {
+  if (failure_) return;
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+}
+
+void JsonTextWriter::unsigned_integer(std::uint64_t number) {
+  if (failure_) return;
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+}
+
+void JsonTextWriter::number(double x) {
+  if (failure_) return;
+  if (!std::isfinite(x)) {
+    null();
+    return;
+  }
+  // The library's own shortest form, so that the digits are the ones its dump writes.
+  std::array<char, 64> digits{};
+  char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), x);
+  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
 void JsonTextWriter::value(const Json& json) {
   if (failure_) return;
-  std::array<char, 64> digits{};
   switch (json.type()) {
     case Json::value_t::null:
-      punct("null");
+      null();
       return;
     case Json::value_t::boolean:
-      punct(json.get<bool>() ? "true" : "false");
+      boolean(json.get<bool>());
       return;
-    case Json::value_t::number_integer: {
-      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                     json.get<Json::number_integer_t>());
-      number_text(
-          std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+    case Json::value_t::number_integer:
+      integer(json.get<Json::number_integer_t>());
       return;
-    }
-    case Json::value_t::number_unsigned: {
-      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                     json.get<Json::number_unsigned_t>());
-      number_text(
-          std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+    case Json::value_t::number_unsigned:
+      unsigned_integer(json.get<Json::number_unsigned_t>());
       return;
-    }
-    case Json::value_t::number_float: {
-      const double x = json.get<double>();
-      if (!std::isfinite(x)) {
-        punct("null");
-        return;
-      }
-      // The library's own shortest form, so that the digits are the ones its dump writes.
-      char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), x);
-      number_text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    case Json::value_t::number_float:
+      number(json.get<double>());
       return;
-    }
     case Json::value_t::string:
       string(json.get_ref<const std::string&>());
       return;
