@@ -98,7 +98,7 @@ InjectedFailures apply_test_switches(std::string_view class_name, std::string_vi
   if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   InjectedFailures injected;
   if (failure && after) injected.after = *failure;
-  if (failure && !after) injected.before = injected_outcome(*failure);
+  if (failure && !after) injected.before = *failure;
   return injected;
 }
 
