@@ -75,8 +75,7 @@ std::u16string utf8_to_utf16(std::string_view text) {
   // Most text is ASCII: one unit per byte, written without decoding.
   std::size_t ascii = 0;
   while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-  std::u16string out(ascii, u'\0');
-  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char16_t>(text[i]);
+  std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
   if (ascii == text.size()) return out;
   out.reserve(text.size());
   std::size_t pos = ascii;
@@ -104,9 +103,7 @@ void append_utf16_as_utf8(std::string& out, std::u16string_view text) {
   // Most text is ASCII: one byte per unit, written without encoding.
   std::size_t ascii = 0;
   while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
-  const std::size_t start = out.size();
-  out.resize(start + ascii);
-  for (std::size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char>(text[i]);
+  out.append(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
   if (ascii == text.size()) return;
   out.reserve(out.size() + (text.size() - ascii) * 3);
   for (std::size_t i = ascii; i < text.size(); ++i) {
