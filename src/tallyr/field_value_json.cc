@@ -85,9 +85,15 @@ void write_float(text::JsonTextWriter& writer, double x) {
   }
 }
 
-// A BSTR's text as `variant_to_json` gives it, into `scratch`.
+// A BSTR's text as `variant_to_json` gives it, into `scratch`. The conversion of a BSTR to text
+// gives its units as they are, so they are read in place instead of through a copy; a text that
+// holds U+0000 is still left to the system's conversion.
 void bstr_text(const platform::Variant& value, std::string& scratch) {
   scratch.clear();
+  if (value.vt == platform::kVtBstr && value.s.find(u'\0') == std::u16string::npos) {
+    platform::append_utf16_as_utf8(scratch, value.s);
+    return;
+  }
   const platform::HResultOr<std::u16string> text = platform::variant_to_text(value);
   if (!text.ok()) {
     platform::take_error_info();  // dropped with the failure
