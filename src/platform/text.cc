@@ -103,7 +103,10 @@ void append_utf16_as_utf8(std::string& out, std::u16string_view text) {
   // Most text is ASCII: one byte per unit, written without encoding.
   std::size_t ascii = 0;
   while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
-  out.append(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
+  char* const ascii_out = out.data() + start;
+  for (std::size_t i = 0; i < ascii; ++i) ascii_out[i] = static_cast<char>(text[i]);
   if (ascii == text.size()) return;
   out.reserve(out.size() + (text.size() - ascii) * 3);
   for (std::size_t i = ascii; i < text.size(); ++i) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tallyra::platform {
 namespace {
@@ -91,6 +93,67 @@ TEST(TextRoundTripTest, EveryScalarValueSurvivesBothWays) {
   const std::string utf8 = utf16_to_utf8(all);
   EXPECT_EQ(valid_utf8(utf8), utf8);
   EXPECT_EQ(utf8_to_utf16(utf8), all);
+}
+
+// Texts of ASCII runs of every length around the ones copied in blocks, mixed with other
+// characters at every position: each is converted as the concatenation of its pieces, which are
+// whole characters (or a byte / unit that is always replaced on its own).
+TEST(TextRoundTripTest, MixedTextsConvertPieceByPiece) {
+  struct Piece {
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const std::vector<Piece> pieces = {
+      {"a", u"a"},
+      {"\x7F", u"\x7F"},
+      {"\"", u"\""},
+      {"\xC3\xA9", u"\u00E9"},
+      {"\xE2\x82\xAC", u"\u20AC"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+  };
+  const std::string bad_byte = "\xFF";        // never UTF-8: one replacement
+  const std::u16string lone_low = u"\xDC00";  // never paired: one replacement
+  std::mt19937 random(20261215);
+  for (int i = 0; i < 5000; ++i) {
+    std::string utf8;
+    std::u16string utf16;
+    std::string utf8_expected;
+    std::u16string utf16_expected;
+    const int count = static_cast<int>(random() % 6);
+    for (int p = 0; p < count; ++p) {
+      const std::size_t run = random() % 20;  // ASCII around the block sizes
+      for (std::size_t k = 0; k < run; ++k) {
+        const char c = static_cast<char>('0' + (k + static_cast<std::size_t>(p)) % 70);
+        utf8 += c;
+        utf16 += static_cast<char16_t>(c);
+        utf8_expected += c;
+        utf16_expected += static_cast<char16_t>(c);
+      }
+      switch (random() % 4) {
+        case 0: {
+          const Piece& piece = pieces[random() % pieces.size()];
+          utf8 += piece.utf8;
+          utf16 += piece.utf16;
+          utf8_expected += piece.utf8;
+          utf16_expected += piece.utf16;
+          break;
+        }
+        case 1:
+          utf8 += bad_byte;
+          utf16 += lone_low;
+          utf8_expected += "\xEF\xBF\xBD";
+          utf16_expected += u"\uFFFD";
+          break;
+        default:
+          break;
+      }
+    }
+    ASSERT_EQ(utf8_to_utf16(utf8), utf16_expected) << utf8;
+    ASSERT_EQ(utf16_to_utf8(utf16), utf8_expected) << utf8;
+    std::string appended = "kept";
+    append_utf16_as_utf8(appended, utf16);
+    ASSERT_EQ(appended, "kept" + utf8_expected) << utf8;
+  }
 }
 
 }  // namespace
