@@ -1,8 +1,11 @@
 #include "text/json_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "text/unicode.h"
 
@@ -47,22 +50,51 @@ const Escapes& escapes() {
   return table;
 }
 
-// Appends `text` escaped by `table`; true when it holds a byte above 0x7F.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// True when one of the eight bytes of `bytes` is below 0x20, a quotation mark or a reverse
+// solidus: a byte that JSON text escapes. (A byte is zero exactly when subtracting one from it
+// borrows into its high bit while its own high bit was clear.)
+bool has_escaped_byte(std::uint64_t bytes) {
+  const std::uint64_t quotes = bytes ^ (kEveryByte * '"');
+  const std::uint64_t solidi = bytes ^ (kEveryByte * '\\');
+  const std::uint64_t below_space = (bytes - kEveryByte * 0x20) & ~bytes;
+  const std::uint64_t quote = (quotes - kEveryByte) & ~quotes;
+  const std::uint64_t solidus = (solidi - kEveryByte) & ~solidi;
+  return ((below_space | quote | solidus) & kHighBits) != 0;
+}
+
+// Appends `text` escaped by `table`; true when it holds a byte above 0x7F. Runs of eight bytes
+// that need no escape are passed over at once.
 bool append_escaped(std::string& out, std::string_view text,
                     const std::array<std::string, 256>& table) {
-  bool high = false;
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t seen = 0;
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, text.data() + i, sizeof bytes);
+      seen |= bytes;
+      if (!has_escaped_byte(bytes)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto byte = static_cast<unsigned char>(text[i]);
-    high |= byte >= 0x80;
+    seen |= byte;
     const std::string& escape = table[byte];
-    if (escape.empty()) continue;
-    out.append(text.substr(run, i - run));
-    out.append(escape);
-    run = i + 1;
+    if (!escape.empty()) {
+      out.append(text.substr(run, i - run));
+      out.append(escape);
+      run = i + 1;
+    }
+    ++i;
   }
   out.append(text.substr(run));
-  return high;
+  return (seen & kHighBits) != 0;
 }
 
 }  // namespace
