@@ -43,21 +43,24 @@ InvokeOutcome DispatchObject::invoke(std::int32_t dispid, std::uint16_t flags,
   if (!reads && !(puts && member.settable)) return fails(kDispEMemberNotFound);
 
   auto injected = apply_test_switches(class_name_, member.name);
-  if (injected.before) return *injected.before;
+  if (injected.before) return injected_outcome(*injected.before);
 
-  InvokeOutcome outcome;
+  // The member's outcome is handed back as it is made, not moved through a local: a large
+  // query makes this call for every cell.
+  if (!injected.after) return run_member(index, puts, reversed_args);
+  run_member(index, puts, reversed_args);  // its outcome is dropped
+  platform::take_error_info();             // the member's own error object, if it left one
+  return injected_outcome(*injected.after);
+}
+
+InvokeOutcome DispatchObject::run_member(std::size_t index, bool puts,
+                                         const std::vector<Variant>& reversed_args) {
   if (puts) {
-    outcome =
-        reversed_args.size() != 1 ? fails(kDispEBadParamCount) : put(index, reversed_args.front());
-  } else {
-    std::vector<Variant> args(reversed_args.rbegin(), reversed_args.rend());
-    outcome = call(index, args);
+    return reversed_args.size() != 1 ? fails(kDispEBadParamCount)
+                                     : put(index, reversed_args.front());
   }
-  if (injected.after) {
-    platform::take_error_info();  // the member's own error object, if it left one
-    return injected_outcome(*injected.after);
-  }
-  return outcome;
+  if (reversed_args.empty()) return call(index, reversed_args);
+  return call(index, std::vector<Variant>(reversed_args.rbegin(), reversed_args.rend()));
 }
 
 InvokeOutcome DispatchObject::put(std::size_t, const Variant&) {

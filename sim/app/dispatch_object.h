@@ -42,6 +42,10 @@ class DispatchObject : public platform::ComObject {
   std::thread::id owner() const { return owner_; }
 
  private:
+  // A property put or a read / method call of members()[index], after the owner and switch checks.
+  platform::InvokeOutcome run_member(std::size_t index, bool puts,
+                                     const std::vector<platform::Variant>& reversed_args);
+
   std::thread::id owner_;
   std::string_view class_name_;
   std::span<const Member> members_;

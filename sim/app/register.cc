@@ -13,7 +13,7 @@ void register_standin_application() {
   }
   platform::register_com_class(kStandinProgId, []() -> platform::HResultOr<platform::ComRef> {
     auto injected = apply_test_switches("Application", "Create");
-    if (injected.before) return {injected.before->hr, {}};
+    if (injected.before) return {injected_outcome(*injected.before).hr, {}};
     if (injected.after) return {*injected.after, {}};
     return {platform::kSOk, new_application({default_company_file(), open_company_file})};
   });

@@ -13,11 +13,13 @@ namespace tallyra::sim {
 // asks for this call, if any (see switch_rules.h). Both settings are read at every call. Call
 // counts belong to the process, not to an application object, so that "once" means once even
 // across fresh application objects. The settings are read once, on first use.
-// An injected DISP_E_EXCEPTION carries the description "Injected failure".
+// An injected failure's outcome is `injected_outcome` of its code (DISP_E_EXCEPTION carries the
+// description "Injected failure").
 // `before` is the failure to give instead of running the member; `after` the one to give once the
-// member has run (a rule with "after"), its own outcome then being dropped.
+// member has run (a rule with "after"), its own outcome then being dropped. Both are plain codes,
+// so that the answer of a call with no switch set costs nothing to hand back.
 struct InjectedFailures {
-  std::optional<platform::InvokeOutcome> before;
+  std::optional<platform::HResult> before;
   std::optional<platform::HResult> after;
 };
 InjectedFailures apply_test_switches(std::string_view class_name, std::string_view member);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -60,6 +61,29 @@ bool has_number_syntax(std::string_view text) {
   return pos == text.size();
 }
 
+// A plain decimal of at most 15 digits ("1500.50", ".5", "7."), the common case: its digits as a
+// whole number divided by a power of ten. Both are exact in a double, so the one rounding of the
+// division gives the nearest double, as the full conversion does. Nothing for any other text.
+std::optional<double> plain_decimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t fraction = 0;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!is_digit(c) || ++count > 15) return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (point) ++fraction;
+  }
+  if (count == 0) return std::nullopt;
+  return static_cast<double>(digits) / kPowersOfTen[fraction];
+}
+
 }  // namespace
 
 std::optional<double> parse_decimal(std::string_view text, bool words) {
@@ -68,6 +92,7 @@ std::optional<double> parse_decimal(std::string_view text, bool words) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
+  if (const std::optional<double> plain = plain_decimal(text)) return negative ? -*plain : *plain;
   double value = 0;
   if (words && (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity"))) {
     value = std::numeric_limits<double>::infinity();

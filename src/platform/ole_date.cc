@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace tallyra::platform {
 namespace {
@@ -79,12 +78,29 @@ void split_days(std::int64_t total, std::int64_t& days, std::int64_t& rest) {
   }
 }
 
+// Two decimal digits of a value below 100, and four of one below 10000.
+void put_digits2(char* at, unsigned value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+void put_digits4(char* at, unsigned value) {
+  put_digits2(at, value / 100);
+  put_digits2(at + 2, value % 100);
+}
+
+// "hh:mm:ss" of the seconds into a day (below 86400), at `at`.
+void put_clock(char* at, std::int64_t rest) {
+  put_digits2(at, static_cast<unsigned>(rest / 3600));
+  at[2] = ':';
+  put_digits2(at + 3, static_cast<unsigned>(rest / 60 % 60));
+  at[5] = ':';
+  put_digits2(at + 6, static_cast<unsigned>(rest % 60));
+}
+
 std::string clock_text(std::int64_t rest) {
-  char text[16];
-  const int size =
-      std::snprintf(text, sizeof text, "%02u:%02u:%02u", static_cast<unsigned>(rest / 3600),
-                    static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60));
-  return std::string(text, static_cast<std::size_t>(size));
+  char text[8];
+  put_clock(text, rest);
+  return std::string(text, sizeof text);
 }
 
 }  // namespace
@@ -96,12 +112,17 @@ std::optional<std::string> ole_date_text(double day) {
   std::int64_t rest = 0;
   split_days(*total, days, rest);
   const Civil date = civil_from_days(kEpochDays + days);
-  char text[32];
-  const int size = std::snprintf(text, sizeof text, "%04lld-%02u-%02u",
-                                 static_cast<long long>(date.year), date.month, date.day);
-  std::string out(text, static_cast<std::size_t>(size));
-  if (rest != 0) out += " " + clock_text(rest);
-  return out;
+  // The range check keeps the year within 0 to 9999: four digits.
+  char text[19];
+  put_digits4(text, static_cast<unsigned>(date.year));
+  text[4] = '-';
+  put_digits2(text + 5, date.month);
+  text[7] = '-';
+  put_digits2(text + 8, date.day);
+  if (rest == 0) return std::string(text, 10);
+  text[10] = ' ';
+  put_clock(text + 11, rest);
+  return std::string(text, sizeof text);
 }
 
 std::optional<std::string> ole_time_text(double day) {

@@ -72,9 +72,13 @@ void append_utf8(std::string& out, char32_t code) {
 }  // namespace
 
 std::u16string utf8_to_utf16(std::string_view text) {
-  std::u16string out;
+  // Most text is ASCII: one unit per byte, written without decoding.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
+  if (ascii == text.size()) return out;
   out.reserve(text.size());
-  std::size_t pos = 0;
+  std::size_t pos = ascii;
   while (pos < text.size()) {
     char32_t code = decode_utf8(text, pos);
     if (code == kIllFormed) code = kReplacement;
@@ -91,8 +95,21 @@ std::u16string utf8_to_utf16(std::string_view text) {
 
 std::string utf16_to_utf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  append_utf16_as_utf8(out, text);
+  return out;
+}
+
+void append_utf16_as_utf8(std::string& out, std::u16string_view text) {
+  // Most text is ASCII: one byte per unit, written without encoding.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
+  char* const ascii_out = out.data() + start;
+  for (std::size_t i = 0; i < ascii; ++i) ascii_out[i] = static_cast<char>(text[i]);
+  if (ascii == text.size()) return;
+  out.reserve(out.size() + (text.size() - ascii) * 3);
+  for (std::size_t i = ascii; i < text.size(); ++i) {
     const char16_t unit = text[i];
     if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
       const char32_t code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
@@ -105,7 +122,6 @@ std::string utf16_to_utf8(std::u16string_view text) {
       append_utf8(out, unit);
     }
   }
-  return out;
 }
 
 std::string valid_utf8(std::string_view text) {

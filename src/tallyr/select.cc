@@ -1,6 +1,8 @@
 #include "tallyr/select.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "tallyr/column_names.h"
@@ -61,9 +63,10 @@ struct SelectEnd {
 };
 
 // Runs the SELECT and hands its columns, then each row's values in field order, to `sink`:
-// `sink.columns(const ColumnNames&)`, then per row `sink.begin_row()`, `sink.cell(index, Json)`
-// for each field and `sink.end_row()`. The dataset's Eof and Next and each field's Value are
-// looked up once for the statement: the objects are the same from its first row to its last.
+// `sink.columns(const ColumnNames&)`, then per row `sink.begin_row()`,
+// `sink.cell(index, const Variant&, data_type)` for each field and `sink.end_row()`. The dataset's
+// Eof and Next and each field's Value are looked up once for the statement: the objects are the
+// same from its first row to its last.
 template <typename Sink>
 Result<SelectEnd> run_statement(platform::ComObject& app, std::string_view sql, std::uint32_t limit,
                                 Sink& sink) {
@@ -103,7 +106,7 @@ Result<SelectEnd> run_statement(platform::ComObject& app, std::string_view sql, 
       Column& column = columns->fields[i];
       Result<platform::Variant> value = column.value.call(*column.field);
       if (!value) return std::move(value).error();
-      sink.cell(i, field_value_to_json(*value, column.data_type));
+      sink.cell(i, *value, column.data_type);
     }
     sink.end_row();
     ++end.row_count;
@@ -122,9 +125,10 @@ class RowsSink {
     result_.renamed_columns = names.renamed;
   }
   void begin_row() { row_ = object_with_capacity(result_.columns.size()); }
-  void cell(std::size_t index, Json value) {
+  void cell(std::size_t index, const platform::Variant& value, std::int32_t data_type) {
     // The names are unique, so each value is a new member in field order.
-    row_.get_ref<Json::object_t&>().emplace_back(result_.columns[index], std::move(value));
+    row_.get_ref<Json::object_t&>().emplace_back(result_.columns[index],
+                                                 field_value_to_json(value, data_type));
   }
   void end_row() { result_.rows.push_back(std::move(row_)); }
 
@@ -134,9 +138,12 @@ class RowsSink {
 };
 
 // Writes the rows straight as JSON text; after a value that cannot be written, writes nothing.
+// Each column's key is written out once, and after the first row the text makes room for as many
+// more rows of that size as the limit allows, so that a large result is not copied as it grows.
 class TextSink {
  public:
-  explicit TextSink(text::JsonTextWriter& writer) : writer_(writer) {}
+  TextSink(text::JsonTextWriter& writer, std::string& out, std::uint32_t limit)
+      : writer_(writer), out_(out), limit_(limit) {}
 
   void columns(const ColumnNames& names) {
     names_ = names.names;
@@ -151,24 +158,55 @@ class TextSink {
     writer_.punct("],");
     writer_.key("rows");
     writer_.punct("[");
+    keys_.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      std::string key = i > 0 ? "," : "";
+      text::JsonTextWriter key_writer(key, writer_.in_string());
+      key_writer.key(names_[i]);
+      // A name that cannot be written is written (and fails) at each row, as any value.
+      keys_.push_back(key_writer.failure() ? std::nullopt : std::optional(std::move(key)));
+    }
   }
-  void begin_row() { writer_.punct(first_row_ ? "{" : ",{"); }
-  void cell(std::size_t index, const Json& value) {
-    if (index > 0) writer_.punct(",");
-    writer_.key(names_[index]);
-    writer_.value(value);
+  void begin_row() {
+    row_start_ = out_.size();
+    writer_.punct(first_row_ ? "{" : ",{");
+  }
+  void cell(std::size_t index, const platform::Variant& value, std::int32_t data_type) {
+    if (keys_[index]) {
+      writer_.punct(*keys_[index]);
+    } else {
+      if (index > 0) writer_.punct(",");
+      writer_.key(names_[index]);
+    }
+    write_field_value(writer_, value, data_type, scratch_);
   }
   void end_row() {
     writer_.punct("}");
+    if (first_row_) reserve_rows(out_.size() - row_start_);
     first_row_ = false;
   }
 
   const std::vector<std::string>& renamed() const { return renamed_; }
 
  private:
+  // Room for the rows the limit still allows at the first row's size and a quarter more (rows
+  // differ), up to 16 MiB; beyond that the text grows as it needs.
+  void reserve_rows(std::size_t row_size) {
+    constexpr std::size_t kMaxReserve = std::size_t{16} << 20;
+    const std::size_t rows = limit_ > 0 ? limit_ - 1 : 0;
+    if (row_size == 0 || rows == 0) return;
+    const std::size_t room = std::min(kMaxReserve, row_size * rows / 4 * 5);
+    out_.reserve(out_.size() + room);
+  }
+
   text::JsonTextWriter& writer_;
+  std::string& out_;
+  std::uint32_t limit_;
   std::vector<std::string> names_;
   std::vector<std::string> renamed_;
+  std::vector<std::optional<std::string>> keys_;  // each column's comma, name and colon
+  std::string scratch_;
+  std::size_t row_start_ = 0;
   bool first_row_ = true;
 };
 
@@ -218,7 +256,7 @@ Result<QueryResult> execute_select(platform::ComObject& app, std::string_view sq
 Result<SelectText> execute_select_text(platform::ComObject& app, std::string_view sql,
                                        std::uint32_t limit, std::string& out, bool in_string) {
   text::JsonTextWriter writer(out, in_string);
-  TextSink sink(writer);
+  TextSink sink(writer, out, limit);
   Result<SelectEnd> end = run_statement(app, sql, limit, sink);
   if (!end) return std::move(end).error();
   writer.punct("],");

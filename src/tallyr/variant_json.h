@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "platform/com.h"
+#include "text/json_text.h"
 
 namespace tallyra {
 
@@ -35,6 +36,12 @@ Result<Json> variant_text_json(const platform::Variant& value);
 // read a text as a decimal number (blank text null, other text the trimmed string); code 10, a
 // time of day, shows a DATE value as "hh:mm:ss"; everything else goes to `variant_to_json`.
 Json field_value_to_json(const platform::Variant& value, std::int32_t data_type);
+
+// Writes what `field_value_to_json` gives, as `writer.value` writes it, byte for byte, without a
+// JSON value for the types a dataset's fields deliver. `scratch` is working space for text; pass
+// the same string for every value of a result.
+void write_field_value(text::JsonTextWriter& writer, const platform::Variant& value,
+                       std::int32_t data_type, std::string& scratch);
 
 // The text that `variant_to_json` gives when that is a string, else "". Consumes the value.
 std::string variant_to_text(platform::Variant&& value);

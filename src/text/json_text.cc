@@ -1,8 +1,11 @@
 #include "text/json_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "text/unicode.h"
 
@@ -47,22 +50,51 @@ const Escapes& escapes() {
   return table;
 }
 
-// Appends `text` escaped by `table`; true when it holds a byte above 0x7F.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// True when one of the eight bytes of `bytes` is below 0x20, a quotation mark or a reverse
+// solidus: a byte that JSON text escapes. (A byte is zero exactly when subtracting one from it
+// borrows into its high bit while its own high bit was clear.)
+bool has_escaped_byte(std::uint64_t bytes) {
+  const std::uint64_t quotes = bytes ^ (kEveryByte * '"');
+  const std::uint64_t solidi = bytes ^ (kEveryByte * '\\');
+  const std::uint64_t below_space = (bytes - kEveryByte * 0x20) & ~bytes;
+  const std::uint64_t quote = (quotes - kEveryByte) & ~quotes;
+  const std::uint64_t solidus = (solidi - kEveryByte) & ~solidi;
+  return ((below_space | quote | solidus) & kHighBits) != 0;
+}
+
+// Appends `text` escaped by `table`; true when it holds a byte above 0x7F. Runs of eight bytes
+// that need no escape are passed over at once.
 bool append_escaped(std::string& out, std::string_view text,
                     const std::array<std::string, 256>& table) {
-  bool high = false;
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t seen = 0;
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, text.data() + i, sizeof bytes);
+      seen |= bytes;
+      if (!has_escaped_byte(bytes)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto byte = static_cast<unsigned char>(text[i]);
-    high |= byte >= 0x80;
+    seen |= byte;
     const std::string& escape = table[byte];
-    if (escape.empty()) continue;
-    out.append(text.substr(run, i - run));
-    out.append(escape);
-    run = i + 1;
+    if (!escape.empty()) {
+      out.append(text.substr(run, i - run));
+      out.append(escape);
+      run = i + 1;
+    }
+    ++i;
   }
   out.append(text.substr(run));
-  return high;
+  return (seen & kHighBits) != 0;
 }
 
 }  // namespace
@@ -112,41 +144,50 @@ void JsonTextWriter::dumped(const Json& json) {
   }
 }
 
+void JsonTextWriter::integer(std::int64_t number) {
+  if (failure_) return;
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+}
+
+void JsonTextWriter::unsigned_integer(std::uint64_t number) {
+  if (failure_) return;
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+}
+
+void JsonTextWriter::number(double x) {
+  if (failure_) return;
+  if (!std::isfinite(x)) {
+    null();
+    return;
+  }
+  // The library's own shortest form, so that the digits are the ones its dump writes.
+  std::array<char, 64> digits{};
+  char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), x);
+  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
 void JsonTextWriter::value(const Json& json) {
   if (failure_) return;
-  std::array<char, 64> digits{};
   switch (json.type()) {
     case Json::value_t::null:
-      punct("null");
+      null();
       return;
     case Json::value_t::boolean:
-      punct(json.get<bool>() ? "true" : "false");
+      boolean(json.get<bool>());
       return;
-    case Json::value_t::number_integer: {
-      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                     json.get<Json::number_integer_t>());
-      number_text(
-          std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+    case Json::value_t::number_integer:
+      integer(json.get<Json::number_integer_t>());
       return;
-    }
-    case Json::value_t::number_unsigned: {
-      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                     json.get<Json::number_unsigned_t>());
-      number_text(
-          std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+    case Json::value_t::number_unsigned:
+      unsigned_integer(json.get<Json::number_unsigned_t>());
       return;
-    }
-    case Json::value_t::number_float: {
-      const double x = json.get<double>();
-      if (!std::isfinite(x)) {
-        punct("null");
-        return;
-      }
-      // The library's own shortest form, so that the digits are the ones its dump writes.
-      char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), x);
-      number_text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    case Json::value_t::number_float:
+      number(json.get<double>());
       return;
-    }
     case Json::value_t::string:
       string(json.get_ref<const std::string&>());
       return;

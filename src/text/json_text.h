@@ -5,6 +5,7 @@
 // being built as a JSON tree, dumped, and escaped again inside the answer.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,21 @@ class JsonTextWriter {
   void key(std::string_view name);
   // Any value, as the library dumps it.
   void value(const Json& json);
+  // Numbers and literals as `value` writes them, without a JSON value: an integer, an unsigned
+  // integer, a float (null when not finite), true or false, null. Like `value`, nothing once
+  // writing has stopped.
+  void integer(std::int64_t number);
+  void unsigned_integer(std::uint64_t number);
+  void number(double number);
+  void boolean(bool flag) {
+    if (!failure_) punct(flag ? "true" : "false");
+  }
+  void null() {
+    if (!failure_) punct("null");
+  }
+
+  // True when everything is written as the contents of a JSON string.
+  bool in_string() const { return in_string_; }
 
   // Why writing stopped: the library's own error text for the first value it could not write (a
   // string that is not UTF-8). Nothing is written after it.

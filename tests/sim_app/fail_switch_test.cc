@@ -58,6 +58,17 @@ TEST_F(FailSwitchTest, AlwaysFailsEveryCall) {
   EXPECT_EQ(call_member(app(), u"IsLogin").hr, platform::kSOk);
 }
 
+// Calls made while no switch is set leave nothing behind: a switch set later (and read afresh)
+// applies from the next call.
+TEST_F(FailSwitchTest, ASwitchSetAfterCallsWithoutOneApplies) {
+  const ComRef application = app();
+  EXPECT_EQ(calls(application, u"Version", 2), (std::vector<HResult>{0, 0}));
+  env_.set("TALLYRA_SIM_FAIL", "Version=0x80004005:always");
+  EXPECT_EQ(calls(application, u"Version", 2), std::vector<HResult>(2, platform::kEFail));
+  env_.set("TALLYRA_SIM_FAIL", "");
+  EXPECT_EQ(calls(application, u"Version", 1), (std::vector<HResult>{0}));
+}
+
 TEST_F(FailSwitchTest, AtNCountsCallsOfTheMember) {
   env_.set("TALLYRA_SIM_FAIL", "Next=0x800706BA:once@3; Eof=0x80010108:always@2");
   auto manager = object_member(app(), u"DBManager");

@@ -120,29 +120,39 @@ TEST_F(SelectTest, RepeatedColumnNamesAreNumbered) {
 }
 
 // The text written while reading is the dump of the result's JSON, byte for byte, plain and as
-// the contents of a string; the notes included.
+// the contents of a string; the notes included. Cut short by a spent budget after the first row,
+// and read in full or up to the limit otherwise.
 TEST_F(SelectTest, TextWrittenWhileReadingIsTheResultsDump) {
-  const ScopedReadBudget spent(std::chrono::milliseconds(0));
   const Table tables[] = {
       numbered_rows(0),
       numbered_rows(3),
+      numbered_rows(25),
       Table{{{"A", 1}, {"A", 8}, {"NOTE", 15}, {"WHEN", 7}},
-            {{text("say \"hi\"\n"), text("1,234.50"), text("He"), Variant::date(45000.5)}}},
+            {{text("say \"hi\"\n"), text("1,234.50"), text("He"), Variant::date(45000.5)},
+             {text(""), text(" 7.25 "), Variant::null(), Variant::date(45001)}}},
+      Table{{{"SAY \"X\"\\", 3},
+             {"Gr\xC3\xB6\xC3\x9F"
+              "e",
+              1}},
+            {{Variant::i4(1), text("\xE2\x82\xAC")}, {Variant::i4(-2), text("tab\there")}}},
   };
-  for (const Table& table : tables) {
-    for (bool in_string : {false, true}) {
-      script_.table = table;
-      app_.reset();
-      Result<QueryResult> result = execute_select(app(), "SELECT", 10);
-      ASSERT_TRUE(result.ok());
-      const std::string dump = query_result_to_json(std::move(*result)).dump();
-      app_.reset();
-      std::string out = "kept";
-      Result<SelectText> text = execute_select_text(app(), "SELECT", 10, out, in_string);
-      ASSERT_TRUE(text.ok());
-      EXPECT_FALSE(text->unwritable);
-      const std::string expected = in_string ? Json(dump).dump() : dump;
-      EXPECT_EQ(out, "kept" + (in_string ? expected.substr(1, expected.size() - 2) : expected));
+  for (const auto budget : {std::chrono::milliseconds(0), std::chrono::milliseconds(60000)}) {
+    const ScopedReadBudget scoped(budget);
+    for (const Table& table : tables) {
+      for (bool in_string : {false, true}) {
+        script_.table = table;
+        app_.reset();
+        Result<QueryResult> result = execute_select(app(), "SELECT", 10);
+        ASSERT_TRUE(result.ok());
+        const std::string dump = query_result_to_json(std::move(*result)).dump();
+        app_.reset();
+        std::string out = "kept";
+        Result<SelectText> text = execute_select_text(app(), "SELECT", 10, out, in_string);
+        ASSERT_TRUE(text.ok());
+        EXPECT_FALSE(text->unwritable);
+        const std::string expected = in_string ? Json(dump).dump() : dump;
+        EXPECT_EQ(out, "kept" + (in_string ? expected.substr(1, expected.size() - 2) : expected));
+      }
     }
   }
 }

@@ -286,6 +286,92 @@ TEST(FieldValueToJsonTest, OtherCodesGoByTheValuesType) {
   }
 }
 
+// The text written straight from a field's value is the text of its JSON value, for every kind of
+// value a field can deliver, in every kind of field, plain and inside a JSON string.
+TEST(WriteFieldValueTest, WritesWhatTheJsonValueWouldBe) {
+  std::string controls;
+  for (char c = 1; c < 0x20; ++c) controls.push_back(c);
+  const Variant values[] = {
+      Variant{},
+      Variant::null(),
+      with_i(platform::kVtI1, -128),
+      with_i(platform::kVtI2, -32768),
+      Variant::i4(0),
+      Variant::i4(-2147483647 - 1),
+      with_i(platform::kVtInt, 7),
+      Variant::i8(std::numeric_limits<std::int64_t>::min()),
+      Variant::i8(std::numeric_limits<std::int64_t>::max()),
+      with_u(platform::kVtUi1, 255),
+      with_u(platform::kVtUi4, 4294967295u),
+      with_u(platform::kVtUint, 3),
+      with_u(platform::kVtUi8, std::numeric_limits<std::uint64_t>::max()),
+      with_r(platform::kVtR4, 0.5),
+      Variant::r8(12.0),
+      Variant::r8(-0.0),
+      Variant::r8(0.1),
+      Variant::r8(-1234.5),
+      Variant::r8(8999999999999999.0),
+      Variant::r8(9e15),
+      Variant::r8(1e300),
+      Variant::r8(5e-324),
+      Variant::r8(kInf),
+      Variant::r8(-kInf),
+      Variant::r8(kNaN),
+      Variant::boolean(true),
+      Variant::boolean(false),
+      Variant::date(45000),
+      Variant::date(45000.5),
+      Variant::date(0.75),
+      Variant::date(-0.25),
+      Variant::date(kNaN),
+      Variant::date(kInf),
+      Variant::date(1e9),
+      Variant::bstr(u""),
+      Variant::bstr_utf8("plain text"),
+      Variant::bstr_utf8("quote \" backslash \\ slash /"),
+      Variant::bstr_utf8(controls),
+      Variant::bstr_utf8("Stra\xC3\x9F"
+                         "e \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x80\xA8"),
+      Variant::bstr(u"lone \xD800 high, lone \xDC00 low"),
+      Variant::bstr(std::u16string(u"nul\0inside", 11)),
+      Variant::bstr_utf8(" -1500.50 "),
+      Variant::bstr_utf8("12.00"),
+      Variant::bstr_utf8("1e400"),
+      Variant::bstr_utf8("nan"),
+      Variant::bstr_utf8("   "),
+      Variant::bstr_utf8("1,234.50"),
+      Variant::bstr_utf8(" RM \"12\" "),
+      packed("Hello"),
+      packed("Caf\xC3\xA9 \"x\"\n"),
+      packed(std::string("A\0\0\0B", 5)),
+      packed("\xFF\xFE"),
+      with_i(platform::kVtCy, 125000),
+      with_r(platform::kVtDecimal, 12.25),
+      with_i(platform::kVtError, 5),
+      typed(platform::kVtArray | platform::kVtUi1),
+      typed(platform::kVtDispatch),
+      with_i(platform::kVtI4 | platform::kVtByRef, 42),
+      with_r(platform::kVtDate | platform::kVtByRef, 45000.5),
+  };
+  for (const std::int32_t code : {-1, 0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 15, 16, 25, 29, 37, 38, 39}) {
+    for (const Variant& value : values) {
+      for (const bool in_string : {false, true}) {
+        std::string expected = "[";
+        text::JsonTextWriter expected_writer(expected, in_string);
+        expected_writer.value(field_value_to_json(value, code));
+
+        std::string written = "[";
+        std::string scratch = "left over";
+        text::JsonTextWriter writer(written, in_string);
+        write_field_value(writer, value, code, scratch);
+        EXPECT_EQ(written, expected) << code << " " << value.vt << " " << in_string << " "
+                                     << platform::utf16_to_utf8(value.s);
+        EXPECT_FALSE(writer.failure());
+      }
+    }
+  }
+}
+
 TEST(VariantToTextTest, StringsOnly) {
   EXPECT_EQ(variant_to_text(Variant::bstr_utf8("9.1.0.7")), "9.1.0.7");
   EXPECT_EQ(variant_to_text(Variant::date(45000.5)), "2023-03-15 12:00:00");

@@ -86,6 +86,26 @@ TEST(JsonTextWriterTest, FloatsMatchTheLibraryOverArbitraryBitPatterns) {
   }
 }
 
+// Strings with the characters JSON escapes, and characters beyond ASCII, at every position of
+// runs of plain text of every length (plain runs are passed over eight bytes at a time).
+TEST(JsonTextWriterTest, StringsMatchTheLibraryWhereverTheEscapesFall) {
+  const std::string specials[] = {"\"",   "\\",       "\n",           std::string(1, '\0'), "\x1F",
+                                  "\x7F", "\xC3\xA9", "\xE2\x80\xA8", "\xF0\x9F\x98\x80",   " "};
+  std::mt19937 random(20261215);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    const int count = static_cast<int>(random() % 5);
+    for (int p = 0; p < count; ++p) {
+      text.append(random() % 20, static_cast<char>('a' + p));
+      text += specials[random() % std::size(specials)];
+    }
+    text.append(random() % 12, 'z');
+    const Json json(text);
+    ASSERT_EQ(written(json, false), library_dump(json)) << library_dump(json);
+    ASSERT_EQ(written(json, true), library_nested(json)) << library_dump(json);
+  }
+}
+
 // Text that is not UTF-8 stops the writer with the library's own reason, as a dump would fail.
 TEST(JsonTextWriterTest, TextThatIsNotUtf8StopsWithTheLibrarysReason) {
   const std::string cases[] = {"bad \xFF byte", "cut \xC3", "\xED\xA0\x80 surrogate",
