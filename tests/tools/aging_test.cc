@@ -13,6 +13,7 @@
 
 #include "platform/env.h"
 #include "sim/app/test_switches.h"
+#include "support/tools/days.h"
 #include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tallyr/money.h"
@@ -24,23 +25,8 @@
 namespace tallyra::tools_test {
 namespace {
 
+using test_support::add_days;
 using test_support::ToolTest;
-
-// YYYY-MM-DD moved by `days`.
-std::string add_days(const std::string& day, int days) {
-  int y = 0;
-  unsigned m = 0;
-  unsigned d = 0;
-  std::sscanf(day.c_str(), "%d-%u-%u", &y, &m, &d);
-  const std::chrono::sys_days moved =
-      std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}} +
-      std::chrono::days{days};
-  const std::chrono::year_month_day ymd{moved};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return text;
-}
 
 // The note of an answer whose amounts are in these currencies (sorted), "" for fewer than two.
 std::string currencies_note(const std::vector<std::string>& codes) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/db/database.h"
+#include "support/tools/days.h"
 #include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tools/aging.h"
@@ -26,6 +27,7 @@
 namespace tallyra::tools_test {
 namespace {
 
+using test_support::days_before_today;
 using test_support::ToolTest;
 
 const std::string kMyrUsd =
@@ -121,21 +123,6 @@ class MixedCurrenciesToolTest : public ToolTest {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// The day `days` days before today, YYYY-MM-DD.
-std::string days_ago(int days) {
-  int y = 0;
-  unsigned m = 0;
-  unsigned d = 0;
-  std::sscanf(today_text().c_str(), "%d-%u-%u", &y, &m, &d);
-  const std::chrono::year_month_day day{
-      std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}} -
-      std::chrono::days{days}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
-}
-
 // A stored code is read the same way by the SQL of the aging and by the answer of
 // outstanding_invoices: trimmed, and the empty marker, an empty code and null are ringgit.
 TEST_F(MixedCurrenciesToolTest, StoredCodesAsTheAnswersNameThem) {
@@ -167,7 +154,7 @@ TEST_F(MixedCurrenciesToolTest, StoredCodesAsTheAnswersNameThem) {
 // its two invoices are in different currencies; the figures stay as they are, and the totals over
 // every customer name each currency once, never the empty marker.
 TEST_F(MixedCurrenciesToolTest, OneCustomersInvoicesInDifferentCurrencies) {
-  const std::string day = days_ago(100);
+  const std::string day = days_before_today(100);
   const Json invoices =
       result("outstanding_invoices", Json{{"as_of", day}, {"customer_code", "300-K0001"}});
   ASSERT_EQ(invoices["rows"].size(), 2u);
@@ -222,7 +209,7 @@ TEST_F(MixedCurrenciesToolTest, OneCustomersInvoicesInDifferentCurrencies) {
 // Today the bulk order is paid off: in another currency it is none of the statement's aging, which
 // counts the open festive invoice alone and needs no currency note.
 TEST_F(MixedCurrenciesToolTest, PaidDocumentsDoNotCount) {
-  const std::string day = days_ago(100);
+  const std::string day = days_before_today(100);
   const Json invoices =
       result("outstanding_invoices", Json{{"as_of", day}, {"customer_code", "300-K0001"}});
   ASSERT_EQ(invoices["rows"].size(), 2u);
@@ -236,7 +223,7 @@ TEST_F(MixedCurrenciesToolTest, PaidDocumentsDoNotCount) {
 // The customer in US dollars: its balance in ringgit never agrees with its aging, and with one
 // invoice in Singapore dollars the currency note comes first, the balance note after it.
 TEST_F(MixedCurrenciesToolTest, StatementJoinsBothNotes) {
-  const std::string day = days_ago(100);
+  const std::string day = days_before_today(100);
   const Json invoices =
       result("outstanding_invoices", Json{{"as_of", day}, {"customer_code", "300-W0001"}});
   ASSERT_GE(invoices["rows"].size(), 2u);
@@ -258,7 +245,7 @@ TEST_F(MixedCurrenciesToolTest, StatementJoinsBothNotes) {
 // currency of a party, so the totals are taken per currency over every party, and the note still
 // names the one between them. The figures are those of the rows.
 TEST_F(MixedCurrenciesToolTest, OneCustomerInThreeCurrencies) {
-  const std::string day = days_ago(100);
+  const std::string day = days_before_today(100);
   const Json open = result("outstanding_invoices", Json{{"as_of", day}, {"max_rows", 5000}});
   std::map<std::string, std::vector<std::string>> by_customer;
   for (const Json& row : open["rows"]) {

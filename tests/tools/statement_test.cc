@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/tools/days.h"
 #include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tools/account_ledger.h"
@@ -14,22 +15,8 @@
 namespace tallyra::tools_test {
 namespace {
 
+using test_support::days_before_today;
 using test_support::ToolTest;
-
-// The local date `days` days before today, YYYY-MM-DD.
-std::string days_before_today(int days) {
-  int y = 0;
-  unsigned m = 0;
-  unsigned d = 0;
-  std::sscanf(today_text().c_str(), "%d-%u-%u", &y, &m, &d);
-  const std::chrono::year_month_day day{
-      std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}} -
-      std::chrono::days{days}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
-}
 
 TEST(StatementShapeTest, PartyKeysFollowTheLedgersOwn) {
   const Json ledger = Json::parse(R"({"code":"400-K0001","closing_balance":-120.0,"lines":[]})");
