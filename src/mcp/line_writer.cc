@@ -56,18 +56,6 @@ void LineWriter::queue_lines(Outgoing& lines) {
   if (append_lines(lines)) asio::post(executor_, [this] { flush(); });
 }
 
-void LineWriter::queue(std::string_view line) {
-  if (Gather* gather = current_gather()) {
-    gather->lines_.append(line);
-    gather->lines_.push_back('\n');
-    return;
-  }
-  Outgoing lines;
-  lines.append(line);
-  lines.push_back('\n');
-  queue_lines(lines);
-}
-
 void LineWriter::queue_response(const Json& id, const Outcome& outcome) {
   if (Gather* gather = current_gather()) {
     append_response(gather->lines_, id, outcome);

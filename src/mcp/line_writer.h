@@ -27,11 +27,9 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Queues one message (without its line feed). It is written by a flush that runs on the executor
-  // after the work already queued there, so answers made together share one write.
-  void queue(std::string_view line);
-  // Queues the response to a request, as `queue` does; an encoded result is written from where
-  // it lies, never copied.
+  // Queues the response to a request (its line). It is written by a flush that runs on the
+  // executor after the work already queued there, so answers made together share one write; an
+  // encoded result is written from where it lies, never copied.
   void queue_response(const Json& id, const Outcome& outcome);
 
   // While a Gather lives, the messages its thread queues are collected without taking the lock and
