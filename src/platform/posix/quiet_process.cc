@@ -8,9 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/posix/spawn_child.h"
 #include "platform/quiet_process.h"
-
-extern char** environ;
 
 namespace tallyra::platform {
 namespace {
@@ -19,36 +18,17 @@ namespace {
 // group, with the default SIGPIPE action whatever this process chose for itself.
 bool spawn_quiet(const std::filesystem::path& program, const std::vector<std::string>& args,
                  bool new_session, pid_t& pid) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return false;
-  }
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  short flags = POSIX_SPAWN_SETSIGDEF;
-  flags |= new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
-  bool ok =
-      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-      posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-      posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
-      posix_spawnattr_setflags(&attributes, flags) == 0;
-  if (ok) {
-    ok = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
-  }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return ok;
+  const short flags = new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+  return spawn_child(
+      program, args, flags,
+      [](posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes) {
+        return posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY,
+                                                0) == 0 &&
+               posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY,
+                                                0) == 0 &&
+               posix_spawnattr_setpgroup(&attributes, 0) == 0;
+      },
+      pid);
 }
 
 void reap(pid_t pid, int& status) {

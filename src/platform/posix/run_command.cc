@@ -9,10 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/posix/spawn_child.h"
 #include "platform/process.h"
 #include "platform/text.h"
-
-extern char** environ;
 
 namespace tallyra::platform {
 namespace {
@@ -98,33 +97,13 @@ Drained drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text
 // ends. The child gets the default action for SIGPIPE whatever this process chose for itself.
 bool spawn(const std::filesystem::path& program, const std::vector<std::string>& args, Pipe& out,
            Pipe& err, pid_t& pid) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return false;
-  }
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  bool ok =
-      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-      posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO) == 0 &&
-      posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO) == 0 &&
-      posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) == 0;
-  if (ok) {
-    ok = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
-  }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return ok;
+  return spawn_child(
+      program, args, 0,
+      [&out, &err](posix_spawn_file_actions_t& actions, posix_spawnattr_t&) {
+        return posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO) == 0 &&
+               posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO) == 0;
+      },
+      pid);
 }
 
 bool wait_for(pid_t pid, int& status) {
