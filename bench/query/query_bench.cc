@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/query/direct_fetch.h"
+#include "bench/query/option_values.h"
 #include "bench/query/server_process.h"
 #include "bench/query/stats.h"
 #include "bench/query/thread_cpu.h"
@@ -80,19 +81,11 @@ std::filesystem::path g_app_data;
 
 Options parse_options(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto text = [&]() -> std::string {
-      if (i + 1 >= argc) fail(std::string(arg) + " wants a value");
-      return argv[++i];
-    };
-    auto number = [&]() {
-      const std::string value = text();
-      char* end = nullptr;
-      const long result = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || result < 1) fail(std::string(arg) + " wants a positive whole number");
-      return result;
-    };
+  OptionValues values(argc, argv, fail);
+  while (values.next()) {
+    const std::string_view arg = values.arg();
+    auto text = [&values] { return values.text(); };
+    auto number = [&values] { return values.positive_number(); };
     if (arg == "--db") {
       options.db = text();
     } else if (arg == "--server") {

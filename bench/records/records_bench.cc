@@ -28,6 +28,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/query/option_values.h"
 #include "bench/query/server_process.h"
 #include "bench/query/stats.h"
 #include "bench/query/thread_cpu.h"
@@ -74,19 +75,11 @@ std::filesystem::path g_folder;  // our temporary folder, removed on the way out
 
 Options parse_options(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto text = [&]() -> std::string {
-      if (i + 1 >= argc) fail(std::string(arg) + " wants a value");
-      return argv[++i];
-    };
-    auto number = [&]() {
-      const std::string value = text();
-      char* end = nullptr;
-      const long result = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || result < 1) fail(std::string(arg) + " wants a positive whole number");
-      return result;
-    };
+  OptionValues values(argc, argv, fail);
+  while (values.next()) {
+    const std::string_view arg = values.arg();
+    auto text = [&values] { return values.text(); };
+    auto number = [&values] { return values.positive_number(); };
     if (arg == "--server") {
       options.server = text();
     } else if (arg == "--runs") {
