@@ -1,10 +1,11 @@
-// The rows of a SELECT as a dataset walks them. Rows are fetched from the database cursor only as
-// the position moves forward, and kept, so that First can go back and RecordCount can count them;
-// a dataset read up to a row limit never fetches much beyond it.
+// The rows of a SELECT as a dataset walks them. Rows are fetched from the database cursor in
+// packets as the position moves forward, and kept, so that First can go back and RecordCount can
+// count them; a dataset read up to a row limit never fetches more than a packet beyond it.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/result.h"
@@ -34,6 +35,7 @@ class RowBuffer {
 
   std::unique_ptr<Cursor> cursor_;
   std::vector<std::vector<Value>> rows_;
+  std::optional<Status> deferred_error_;  // a failed fetch past the row last asked for
   bool exhausted_ = false;
   std::size_t position_ = 0;
 };
