@@ -32,35 +32,54 @@ HResultOr<std::int32_t> DispatchObject::get_id_of_name(std::u16string_view name)
 
 InvokeOutcome DispatchObject::invoke(std::int32_t dispid, std::uint16_t flags,
                                      const std::vector<Variant>& reversed_args) {
-  if (std::this_thread::get_id() != owner_) return fails(platform::kRpcEWrongThread);
+  InvokeOutcome outcome;
+  invoke_into(dispid, flags, reversed_args, outcome);
+  return outcome;
+}
+
+void DispatchObject::invoke_into(std::int32_t dispid, std::uint16_t flags,
+                                 const std::vector<Variant>& reversed_args, InvokeOutcome& out) {
+  if (std::this_thread::get_id() != owner_) {
+    out = fails(platform::kRpcEWrongThread);
+    return;
+  }
   if (dispid < 1 || static_cast<std::size_t>(dispid) > members_.size()) {
-    return fails(kDispEMemberNotFound);
+    out = fails(kDispEMemberNotFound);
+    return;
   }
   const auto index = static_cast<std::size_t>(dispid - 1);
   const Member& member = members_[index];
   const bool reads = (flags & (kDispatchMethod | kDispatchPropertyGet)) != 0;
   const bool puts = !reads && flags == platform::kDispatchPropertyPut;
-  if (!reads && !(puts && member.settable)) return fails(kDispEMemberNotFound);
+  if (!reads && !(puts && member.settable)) {
+    out = fails(kDispEMemberNotFound);
+    return;
+  }
 
   auto injected = apply_test_switches(class_name_, member.name);
-  if (injected.before) return injected_outcome(*injected.before);
-
-  // The member's outcome is handed back as it is made, not moved through a local: a large
-  // query makes this call for every cell.
-  if (!injected.after) return run_member(index, puts, reversed_args);
-  run_member(index, puts, reversed_args);  // its outcome is dropped
-  platform::take_error_info();             // the member's own error object, if it left one
-  return injected_outcome(*injected.after);
+  if (injected.before) {
+    out = injected_outcome(*injected.before);
+    return;
+  }
+  run_member(index, puts, reversed_args, out);
+  if (injected.after) {
+    platform::take_error_info();  // the member's own error object, if it left one
+    out = injected_outcome(*injected.after);
+  }
 }
 
-InvokeOutcome DispatchObject::run_member(std::size_t index, bool puts,
-                                         const std::vector<Variant>& reversed_args) {
+void DispatchObject::run_member(std::size_t index, bool puts,
+                                const std::vector<Variant>& reversed_args, InvokeOutcome& out) {
   if (puts) {
-    return reversed_args.size() != 1 ? fails(kDispEBadParamCount)
-                                     : put(index, reversed_args.front());
+    out =
+        reversed_args.size() != 1 ? fails(kDispEBadParamCount) : put(index, reversed_args.front());
+    return;
   }
-  if (reversed_args.empty()) return call(index, reversed_args);
-  return call(index, std::vector<Variant>(reversed_args.rbegin(), reversed_args.rend()));
+  if (reversed_args.empty()) {
+    call_into(index, reversed_args, out);
+    return;
+  }
+  call_into(index, std::vector<Variant>(reversed_args.rbegin(), reversed_args.rend()), out);
 }
 
 InvokeOutcome DispatchObject::put(std::size_t, const Variant&) {

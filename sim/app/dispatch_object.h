@@ -28,6 +28,9 @@ class DispatchObject : public platform::ComObject {
   // the owner's fails with RPC_E_WRONG_THREAD; the test switches apply before the member runs.
   platform::InvokeOutcome invoke(std::int32_t dispid, std::uint16_t flags,
                                  const std::vector<platform::Variant>& reversed_args) final;
+  void invoke_into(std::int32_t dispid, std::uint16_t flags,
+                   const std::vector<platform::Variant>& reversed_args,
+                   platform::InvokeOutcome& out) final;
 
  protected:
   DispatchObject(std::thread::id owner, std::string_view class_name,
@@ -36,6 +39,11 @@ class DispatchObject : public platform::ComObject {
   // A read or method call of members()[index]; `args` in their natural order.
   virtual platform::InvokeOutcome call(std::size_t index,
                                        const std::vector<platform::Variant>& args) = 0;
+  // `call` written over `out`: a class whose member is read row after row fills it in place.
+  virtual void call_into(std::size_t index, const std::vector<platform::Variant>& args,
+                         platform::InvokeOutcome& out) {
+    out = call(index, args);
+  }
   // A property put of members()[index]; only called for settable members.
   virtual platform::InvokeOutcome put(std::size_t index, const platform::Variant& value);
 
@@ -43,8 +51,8 @@ class DispatchObject : public platform::ComObject {
 
  private:
   // A property put or a read / method call of members()[index], after the owner and switch checks.
-  platform::InvokeOutcome run_member(std::size_t index, bool puts,
-                                     const std::vector<platform::Variant>& reversed_args);
+  void run_member(std::size_t index, bool puts, const std::vector<platform::Variant>& reversed_args,
+                  platform::InvokeOutcome& out);
 
   std::thread::id owner_;
   std::string_view class_name_;

@@ -39,6 +39,23 @@ class Field final : public DispatchObject {
     }
   }
 
+  // The Value read row after row is written into the caller's outcome, reusing its text buffer.
+  void call_into(std::size_t index, const std::vector<Variant>& args, InvokeOutcome& out) override {
+    if (index != kValue || !args.empty()) {
+      out = call(index, args);
+      return;
+    }
+    const Value* value = query_->rows.current(column_);
+    if (value == nullptr) {
+      out = returns(Variant::null());
+      return;
+    }
+    out.hr = platform::kSOk;
+    out.excep.description.clear();
+    out.excep.scode = 0;
+    assign_field_variant(query_->rows.columns()[column_].kind, *value, out.result);
+  }
+
   InvokeOutcome put(std::size_t, const Variant&) override {
     return raises("Cannot modify a read-only dataset");
   }

@@ -2,6 +2,10 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "platform/text.h"
 
 namespace tallyra::sim {
 
@@ -103,6 +107,31 @@ Variant field_variant(ColumnKind kind, const Value& value) {
         }
       },
       value);
+}
+
+void assign_field_variant(ColumnKind kind, const Value& value, Variant& out) {
+  const std::string* text = std::get_if<std::string>(&value);
+  if (text != nullptr && kind != ColumnKind::kBlobText && kind != ColumnKind::kBlobBinary) {
+    // As Variant::bstr_utf8 makes it, into the buffer the last value left.
+    platform::assign_utf8_as_utf16(out.s, *text);
+    out.vt = platform::kVtBstr;
+    out.null_bstr = out.s.empty();
+    out.i = 0;
+    out.u = 0;
+    out.r = 0;
+    out.b = false;
+    out.object.reset();
+    return;
+  }
+  Variant made = field_variant(kind, value);
+  out.s.assign(made.s);
+  out.vt = made.vt;
+  out.null_bstr = made.null_bstr;
+  out.i = made.i;
+  out.u = made.u;
+  out.r = made.r;
+  out.b = made.b;
+  out.object = std::move(made.object);
 }
 
 std::u16string pack_bytes(std::string_view bytes) {

@@ -30,6 +30,9 @@ namespace tallyra::sim {
 std::int32_t data_type_code(ColumnKind kind);
 
 platform::Variant field_variant(ColumnKind kind, const Value& value);
+// `field_variant` written over `out`, whose text buffer is kept for the next value: a dataset's
+// field gives one value per row.
+void assign_field_variant(ColumnKind kind, const Value& value, platform::Variant& out);
 
 // Bytes packed two to a UTF-16 unit, low byte first; an odd count is padded with a zero byte.
 // Read back unit by unit (low byte, high byte) with a trailing zero byte dropped, this gives the

@@ -130,6 +130,13 @@ class ComObject {
   // the one named argument DISPID_PROPERTYPUT is passed.
   virtual InvokeOutcome invoke(std::int32_t dispid, std::uint16_t flags,
                                const std::vector<Variant>& reversed_args) = 0;
+  // `invoke` with its outcome written over `out`. A caller that reads one member again and again
+  // (a field's Value row after row) keeps one outcome, so that an object that can fill it in place
+  // reuses its text's buffer instead of making and freeing one per call.
+  virtual void invoke_into(std::int32_t dispid, std::uint16_t flags,
+                           const std::vector<Variant>& reversed_args, InvokeOutcome& out) {
+    out = invoke(dispid, flags, reversed_args);
+  }
 };
 
 // The thread's error object (GetErrorInfo), taken off the thread when read.

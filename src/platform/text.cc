@@ -72,11 +72,19 @@ void append_utf8(std::string& out, char32_t code) {
 }  // namespace
 
 std::u16string utf8_to_utf16(std::string_view text) {
+  std::u16string out;
+  assign_utf8_as_utf16(out, text);
+  return out;
+}
+
+void assign_utf8_as_utf16(std::u16string& out, std::string_view text) {
   // Most text is ASCII: one unit per byte, written without decoding.
   std::size_t ascii = 0;
   while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-  std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
-  if (ascii == text.size()) return out;
+  out.resize(ascii);
+  char16_t* const units = out.data();
+  for (std::size_t i = 0; i < ascii; ++i) units[i] = static_cast<unsigned char>(text[i]);
+  if (ascii == text.size()) return;
   out.reserve(text.size());
   std::size_t pos = ascii;
   while (pos < text.size()) {
@@ -90,7 +98,6 @@ std::u16string utf8_to_utf16(std::string_view text) {
       out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
     }
   }
-  return out;
 }
 
 std::string utf16_to_utf8(std::u16string_view text) {

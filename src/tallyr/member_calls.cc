@@ -22,6 +22,18 @@ Result<std::int32_t> member_id(platform::ComObject& object, std::string_view nam
   return dispid.value;
 }
 
+// The error of a failed call: `com_error`'s text, replaced by an exception description that is not
+// blank, and the exception's scode when it is not zero.
+ToolError outcome_error(const platform::InvokeOutcome& outcome) {
+  ComError error = com_error(outcome.hr, platform::take_error_info());
+  const std::string description = platform::utf16_to_utf8(outcome.excep.description);
+  if (const std::string_view trimmed = text::trim(description); !trimmed.empty()) {
+    error.message = std::string(trimmed);
+  }
+  if (outcome.excep.scode != 0) error.hresult = static_cast<std::uint32_t>(outcome.excep.scode);
+  return ToolError::com(std::move(error));
+}
+
 Result<platform::Variant> invoke_id(platform::ComObject& object, std::int32_t dispid,
                                     std::uint16_t flags,
                                     const std::vector<platform::Variant>& args) {
@@ -37,14 +49,7 @@ Result<platform::Variant> invoke_id(platform::ComObject& object, std::int32_t di
 
   platform::InvokeOutcome outcome = object.invoke(dispid, flags, reversed);
   if (!platform::failed(outcome.hr)) return std::move(outcome.result);
-
-  ComError error = com_error(outcome.hr, platform::take_error_info());
-  const std::string description = platform::utf16_to_utf8(outcome.excep.description);
-  if (const std::string_view trimmed = text::trim(description); !trimmed.empty()) {
-    error.message = std::string(trimmed);
-  }
-  if (outcome.excep.scode != 0) error.hresult = static_cast<std::uint32_t>(outcome.excep.scode);
-  return ToolError::com(std::move(error));
+  return outcome_error(outcome);
 }
 
 Result<bool> to_bool(Result<platform::Variant> value) {
@@ -116,20 +121,34 @@ Status call_method(platform::ComObject& object, std::string_view name) {
   return Ok{};
 }
 
-Result<platform::Variant> HeldMember::call(platform::ComObject& object) {
-  if (!known_) {
-    Result<std::int32_t> dispid = member_id(object, name_);
-    if (!dispid) return std::move(dispid).error();
-    id_ = *dispid;
-    known_ = true;
-  }
-  return invoke_id(object, id_, platform::kDispatchMethodOrGet, {});
+Status HeldMember::look_up(platform::ComObject& object) {
+  Result<std::int32_t> dispid = member_id(object, name_);
+  if (!dispid) return std::move(dispid).error();
+  id_ = *dispid;
+  known_ = true;
+  return Ok{};
 }
 
-Result<bool> HeldMember::get_bool(platform::ComObject& object) { return to_bool(call(object)); }
+Result<const platform::Variant*> HeldMember::read(platform::ComObject& object) {
+  if (!known_) {
+    if (Status known = look_up(object); !known) return std::move(known).error();
+  }
+  static const std::vector<platform::Variant> kNoArguments;
+  object.invoke_into(id_, platform::kDispatchMethodOrGet, kNoArguments, outcome_);
+  if (platform::failed(outcome_.hr)) return outcome_error(outcome_);
+  return &outcome_.result;
+}
+
+Result<bool> HeldMember::get_bool(platform::ComObject& object) {
+  Result<const platform::Variant*> value = read(object);
+  if (!value) return std::move(value).error();
+  const platform::HResultOr<bool> flag = platform::variant_to_bool(**value);
+  if (!flag.ok()) return com_failure(flag.hr);
+  return flag.value;
+}
 
 Status HeldMember::call_method(platform::ComObject& object) {
-  Result<platform::Variant> result = call(object);
+  Result<const platform::Variant*> result = read(object);
   if (!result) return std::move(result).error();
   return Ok{};
 }

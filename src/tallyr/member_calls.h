@@ -51,16 +51,20 @@ class HeldMember {
  public:
   explicit HeldMember(std::string_view name) : name_(name) {}
 
-  // As `invoke` with flags 3 and no arguments.
-  Result<platform::Variant> call(platform::ComObject& object);
+  // As `invoke` with flags 3 and no arguments. The value is kept in the holder until the next
+  // `read`: an object that can write its answer in place then reuses the buffer of the one before.
+  Result<const platform::Variant*> read(platform::ComObject& object);
   // As `get_bool` and `call_method`.
   Result<bool> get_bool(platform::ComObject& object);
   Status call_method(platform::ComObject& object);
 
  private:
+  Status look_up(platform::ComObject& object);
+
   std::string_view name_;  // a literal: it outlives the holder
   std::int32_t id_ = 0;
   bool known_ = false;
+  platform::InvokeOutcome outcome_;  // the last `read`
 };
 
 // The shape errors, code 0 (never a lost connection).

@@ -104,9 +104,9 @@ Result<SelectEnd> run_statement(platform::ComObject& app, std::string_view sql, 
     sink.begin_row();
     for (std::size_t i = 0; i < columns->fields.size(); ++i) {
       Column& column = columns->fields[i];
-      Result<platform::Variant> value = column.value.call(*column.field);
+      Result<const platform::Variant*> value = column.value.read(*column.field);
       if (!value) return std::move(value).error();
-      sink.cell(i, *value, column.data_type);
+      sink.cell(i, **value, column.data_type);
     }
     sink.end_row();
     ++end.row_count;

@@ -18,6 +18,10 @@ class Utf8ToUtf16Test : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8ToUtf16Test, DecodesAndReplacesEachIllFormedPartOnce) {
   EXPECT_EQ(utf8_to_utf16(GetParam().input), GetParam().expected);
+  // Written over a buffer that held a longer value, nothing of that value is left.
+  std::u16string reused = u"an earlier value, longer than any of the cases \u00E9\U0001F600";
+  assign_utf8_as_utf16(reused, GetParam().input);
+  EXPECT_EQ(reused, GetParam().expected);
 }
 
 // Each maximal ill-formed part becomes one U+FFFD; a byte that cannot begin or continue the

@@ -94,13 +94,76 @@ TEST_F(DatasetTest, HeldFieldsFollowTheCursor) {
   EXPECT_EQ(text(call_member(code, u"Value")), "A");
 }
 
-TEST_F(DatasetTest, RowsAreFetchedOnlyAsTheCursorMoves) {
-  auto dataset = open(kSql);
-  EXPECT_EQ(*files_.company->rows_fetched, 1u);
-  call_member(dataset, u"Next");
-  EXPECT_EQ(*files_.company->rows_fetched, 2u);
+// `count` rows of one INTEGER column N holding 0, 1, 2...
+FakeResult numbered_rows(std::size_t count) {
+  FakeResult result;
+  result.columns = {{"N", ColumnKind::kInteger, 0}};
+  for (std::size_t i = 0; i < count; ++i) result.rows.push_back({static_cast<std::int64_t>(i)});
+  return result;
+}
+
+TEST_F(DatasetTest, RowsAreFetchedInPacketsOfSixtyFourAsTheCursorMoves) {
+  files_.company->results["SELECT N FROM MANY"] = numbered_rows(150);
+  auto dataset = open("SELECT N FROM MANY");
+  EXPECT_EQ(*files_.company->rows_fetched, 64u);
+  for (int i = 0; i < 63; ++i) call_member(dataset, u"Next");
+  EXPECT_EQ(*files_.company->rows_fetched, 64u);
+  call_member(dataset, u"Next");  // onto row 64, the first of the next packet
+  EXPECT_EQ(*files_.company->rows_fetched, 128u);
   call_member(dataset, u"First");
-  EXPECT_EQ(*files_.company->rows_fetched, 2u);
+  EXPECT_EQ(*files_.company->rows_fetched, 128u);
+  EXPECT_EQ(call_member(dataset, u"RecordCount").result.i, 150);
+  EXPECT_EQ(*files_.company->rows_fetched, 150u);
+}
+
+TEST_F(DatasetTest, FetchErrorInsideAPacketWaitsForTheRowItBelongsTo) {
+  FakeResult result = numbered_rows(100);
+  result.fail_at_row = 40;
+  result.fail_text = "arithmetic exception, numeric overflow, or string truncation";
+  files_.company->results["SELECT N FROM BROKEN LATER"] = result;
+  auto dataset = open("SELECT N FROM BROKEN LATER");
+  ASSERT_TRUE(dataset);
+  auto n = object_member(dataset, u"FindField", {Variant::bstr(u"N")});
+  // The rows before the failing one read as they would one by one.
+  for (int i = 1; i < 40; ++i) {
+    ASSERT_EQ(call_member(dataset, u"Next").hr, platform::kSOk) << i;
+    ASSERT_EQ(call_member(n, u"Value").result.i, i);
+  }
+  const auto next = call_member(dataset, u"Next");
+  EXPECT_EQ(next.hr, platform::kDispEException);
+  EXPECT_EQ(platform::utf16_to_utf8(next.excep.description), result.fail_text);
+  EXPECT_FALSE(call_member(dataset, u"Eof").result.b);
+  EXPECT_EQ(call_member(n, u"Value").result.i, 39);
+}
+
+// A caller that keeps one outcome per field and reads Value into it row after row gets, each time,
+// exactly what a fresh call gives: a text after a longer text, a null after a text, a number.
+TEST_F(DatasetTest, ValueReadIntoOneOutcomeRowAfterRowMatchesFreshCalls) {
+  auto dataset = open(kSql);
+  auto fields = object_member(dataset, u"Fields");
+  std::vector<ComRef> columns;
+  for (std::int32_t i = 0; i < 3; ++i)
+    columns.push_back(object_member(fields, u"Items", {Variant::i4(i)}));
+  const auto value_id = columns[0]->get_id_of_name(u"Value");
+  ASSERT_TRUE(value_id.ok());
+  std::vector<platform::InvokeOutcome> kept(3);
+  kept[0].result = Variant::bstr(u"a longer text than any value of the column");
+  int rows = 0;
+  while (!call_member(dataset, u"Eof").result.b) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      columns[i]->invoke_into(value_id.value, platform::kDispatchMethodOrGet, {}, kept[i]);
+      const platform::InvokeOutcome fresh = call_member(columns[i], u"Value");
+      EXPECT_EQ(kept[i].hr, fresh.hr);
+      EXPECT_EQ(kept[i].result.vt, fresh.result.vt) << rows << " " << i;
+      EXPECT_EQ(kept[i].result.s, fresh.result.s);
+      EXPECT_EQ(kept[i].result.null_bstr, fresh.result.null_bstr);
+      EXPECT_EQ(kept[i].result.i, fresh.result.i);
+      EXPECT_EQ(kept[i].result.r, fresh.result.r);
+    }
+    call_member(dataset, u"Next");
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3);
 }
 
 TEST_F(DatasetTest, FindFieldIgnoresCaseAndGivesNothingWhenAbsent) {
