@@ -64,35 +64,49 @@ bool has_number_syntax(std::string_view text) {
 // A plain decimal of at most 15 digits ("1500.50", ".5", "7."), the common case: its digits as a
 // whole number divided by a power of ten. Both are exact in a double, so the one rounding of the
 // division gives the nearest double, as the full conversion does. Nothing for any other text.
-std::optional<double> plain_decimal(std::string_view text) {
+template <typename Char>
+std::optional<double> plain_decimal(std::basic_string_view<Char> text) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t digits = 0;
   std::size_t count = 0;
   std::size_t fraction = 0;
   bool point = false;
-  for (const char c : text) {
-    if (c == '.' && !point) {
+  for (const Char c : text) {
+    if (c == Char('.') && !point) {
       point = true;
       continue;
     }
-    if (!is_digit(c) || ++count > 15) return std::nullopt;
-    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (c < Char('0') || c > Char('9') || ++count > 15) return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - Char('0'));
     if (point) ++fraction;
   }
   if (count == 0) return std::nullopt;
   return static_cast<double>(digits) / kPowersOfTen[fraction];
 }
 
+// The optional sign in front of a plain decimal.
+template <typename Char>
+std::optional<double> signed_plain_decimal(std::basic_string_view<Char> text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == Char('+') || text.front() == Char('-'))) {
+    negative = text.front() == Char('-');
+    text.remove_prefix(1);
+  }
+  const std::optional<double> plain = plain_decimal(text);
+  if (!plain) return std::nullopt;
+  return negative ? -*plain : *plain;
+}
+
 }  // namespace
 
 std::optional<double> parse_decimal(std::string_view text, bool words) {
+  if (const std::optional<double> plain = signed_plain_decimal(text)) return plain;
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (const std::optional<double> plain = plain_decimal(text)) return negative ? -*plain : *plain;
   double value = 0;
   if (words && (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity"))) {
     value = std::numeric_limits<double>::infinity();
@@ -109,6 +123,10 @@ std::optional<double> parse_decimal(std::string_view text, bool words) {
     }
   }
   return negative ? -value : value;
+}
+
+std::optional<double> parse_plain_decimal(std::u16string_view text) {
+  return signed_plain_decimal(text);
 }
 
 }  // namespace tallyra::platform

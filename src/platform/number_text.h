@@ -14,4 +14,9 @@ namespace tallyra::platform {
 // does not parse.
 std::optional<double> parse_decimal(std::string_view text, bool words);
 
+// `parse_decimal` of UTF-16 text in its common case only: an optional sign and at most 15 digits
+// with an optional '.', nothing else (no exponent, no blanks). Nothing for any other text, which
+// the caller then takes the long way. A field's decimal value arrives so, row after row.
+std::optional<double> parse_plain_decimal(std::u16string_view text);
+
 }  // namespace tallyra::platform

@@ -143,6 +143,7 @@ void write_variant(text::JsonTextWriter& writer, const platform::Variant& value,
       return;
     }
     case kVtBstr:
+      if (writer.plain_ascii_string(value.s)) return;
       bstr_text(value, scratch);
       writer.string(scratch);
       return;
@@ -192,6 +193,12 @@ void write_field_value(text::JsonTextWriter& writer, const platform::Variant& va
       return;
     }
     if (value.vt == platform::kVtBstr) {
+      // Plain decimal text, as most values come, is read straight from its units; any other text
+      // (blanks, an exponent, words) the long way, with the same result.
+      if (const std::optional<double> plain = platform::parse_plain_decimal(value.s)) {
+        write_float(writer, *plain);
+        return;
+      }
       bstr_text(value, scratch);
       const DecimalText decimal = read_decimal(scratch);
       switch (decimal.kind) {

@@ -124,6 +124,26 @@ void JsonTextWriter::string(std::string_view utf8) {
   if (!failure_) quote();
 }
 
+bool JsonTextWriter::plain_ascii_string(std::u16string_view units) {
+  if (failure_) return false;
+  // Written as it is checked, in one pass; taken back when a unit needs more.
+  const std::size_t start = out_.size();
+  quote();
+  const std::size_t body = out_.size();
+  out_.resize(body + units.size());
+  char* const bytes = out_.data() + body;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (unit < 0x20 || unit >= 0x7f || unit == u'"' || unit == u'\\') {
+      out_.resize(start);
+      return false;
+    }
+    bytes[i] = static_cast<char>(unit);
+  }
+  quote();
+  return true;
+}
+
 void JsonTextWriter::key(std::string_view name) {
   string(name);
   punct(":");

@@ -25,6 +25,11 @@ class JsonTextWriter {
   void punct(std::string_view text) { out_.append(text); }
   // A quoted string. Text that is not UTF-8 stops the writer (see `failure`).
   void string(std::string_view utf8);
+  // The quoted string of UTF-16 `units` when every one is printable ASCII that JSON writes as it
+  // is (no quotation mark or reverse solidus), as `string` writes its UTF-8; true when so written.
+  // Otherwise, or once writing has stopped, nothing is written and the caller goes the long way,
+  // through UTF-8 and `string`.
+  bool plain_ascii_string(std::u16string_view units);
   // "name":
   void key(std::string_view name);
   // Any value, as the library dumps it.

@@ -21,6 +21,9 @@ double reference(const std::string& text) {
   return value;
 }
 
+// ASCII text as UTF-16 units.
+std::u16string units(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
 TEST(ParseDecimalTest, Syntax) {
   const struct {
     const char* text;
@@ -47,7 +50,15 @@ TEST(ParseDecimalTest, Syntax) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parse_decimal(c.text, false), c.value) << c.text;
+    // The UTF-16 reading of the common case takes a text or leaves it, never reads it otherwise.
+    const std::optional<double> plain = parse_plain_decimal(units(c.text));
+    if (plain) {
+      EXPECT_EQ(plain, c.value) << c.text;
+    }
   }
+  EXPECT_EQ(parse_plain_decimal(u"-1500.50"), -1500.5);
+  EXPECT_EQ(parse_plain_decimal(u"1e3"), std::nullopt);
+  EXPECT_EQ(parse_plain_decimal(u"\uFF11"), std::nullopt);  // a fullwidth digit one
   const std::optional<double> minus_zero = parse_decimal("-0.00", false);
   ASSERT_TRUE(minus_zero);
   EXPECT_TRUE(*minus_zero == 0 && std::signbit(*minus_zero));
@@ -69,6 +80,13 @@ TEST(ParseDecimalTest, PlainDecimalsAreCorrectlyRounded) {
     const std::optional<double> parsed = parse_decimal(text, false);
     ASSERT_TRUE(parsed) << text;
     ASSERT_EQ(*parsed, reference(text)) << text;
+    const std::optional<double> plain = parse_plain_decimal(units(text));
+    if (length <= 15) {
+      ASSERT_EQ(plain, parsed) << text;
+      ASSERT_EQ(std::signbit(*plain), std::signbit(*parsed)) << text;
+    } else {
+      ASSERT_EQ(plain, std::nullopt) << text;
+    }
   }
 }
 

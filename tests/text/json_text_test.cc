@@ -106,6 +106,41 @@ TEST(JsonTextWriterTest, StringsMatchTheLibraryWhereverTheEscapesFall) {
   }
 }
 
+// UTF-16 text that is all printable ASCII is written straight, exactly as `string` writes the same
+// text; anything else (a quotation mark, a reverse solidus, a control character, DEL, a unit
+// beyond ASCII) leaves the output as it was, for the caller to write through UTF-8.
+TEST(JsonTextWriterTest, PlainAsciiUtf16IsWrittenAsStringWritesItOrNotAtAll) {
+  const char16_t specials[] = {u'"', u'\\', u'\n', u'\0', 0x1F, 0x7F, 0xE9, 0x20AC, 0xD83D};
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string units;
+    bool plain = true;
+    const int length = static_cast<int>(random() % 24);
+    for (int p = 0; p < length; ++p) {
+      if (random() % 16 == 0) {
+        units += specials[random() % std::size(specials)];
+        plain = false;
+      } else {
+        units += static_cast<char16_t>(0x20 + random() % 0x5F);  // ' ' to '~'
+      }
+    }
+    if (units.find_first_of(u"\"\\") != std::u16string::npos) plain = false;
+    for (bool in_string : {false, true}) {
+      std::string out = "before";
+      JsonTextWriter writer(out, in_string);
+      ASSERT_EQ(writer.plain_ascii_string(units), plain);
+      if (!plain) {
+        EXPECT_EQ(out, "before");
+        continue;
+      }
+      std::string expected = "before";
+      JsonTextWriter by_string(expected, in_string);
+      by_string.string(std::string(units.begin(), units.end()));
+      EXPECT_EQ(out, expected);
+    }
+  }
+}
+
 // Text that is not UTF-8 stops the writer with the library's own reason, as a dump would fail.
 TEST(JsonTextWriterTest, TextThatIsNotUtf8StopsWithTheLibrarysReason) {
   const std::string cases[] = {"bad \xFF byte", "cut \xC3", "\xED\xA0\x80 surrogate",
