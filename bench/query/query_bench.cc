@@ -14,6 +14,7 @@
 //             tools/call, from writing the request to reading the whole answer line.
 //
 // The database file is generated once (about `ledger-lines` lines in GL_TRANS) when missing.
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -567,5 +568,13 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  // The direct side frees its rows at the end of each repetition. By default glibc then hands the
+  // top of this thread's heap back to the system, and the next repetition takes a page fault for
+  // every page it gets back: hundreds per fetch, at a price that changes with the machine's load
+  // (from +0.5 ms to +5 ms a fetch seen on one machine). The server's worker thread allocates from
+  // a heap of its own that keeps its pages, so keeping them here too leaves the engine's own work
+  // as the floor.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   return tallyra::bench::run(tallyra::bench::parse_options(argc, argv));
 }
