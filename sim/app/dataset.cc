@@ -64,6 +64,25 @@ class Dataset final : public DispatchObject {
     }
   }
 
+  // Eof and Next, called once a row each while the rows are read, answer in place.
+  void call_into(std::size_t index, const std::vector<Variant>& args, InvokeOutcome& out) override {
+    if ((index != kEof && index != kNext) || !args.empty()) {
+      out = call(index, args);
+      return;
+    }
+    if (index == kNext) {
+      if (Status moved_on = query_->rows.next(); !moved_on) {
+        out = raises(moved_on.error().text());
+        return;
+      }
+    }
+    Variant& value = succeeds_into(out);
+    if (index == kEof) {
+      value.vt = platform::kVtBool;
+      value.b = query_->rows.eof();
+    }
+  }
+
   platform::ComRef find_field(std::string_view name) const {
     const auto& columns = query_->rows.columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -56,6 +56,10 @@ void DispatchObject::invoke_into(std::int32_t dispid, std::uint16_t flags,
     return;
   }
 
+  if (test_switches_idle()) {
+    run_member(index, puts, reversed_args, out);
+    return;
+  }
   auto injected = apply_test_switches(class_name_, member.name);
   if (injected.before) {
     out = injected_outcome(*injected.before);

@@ -50,10 +50,7 @@ class Field final : public DispatchObject {
       out = returns(Variant::null());
       return;
     }
-    out.hr = platform::kSOk;
-    out.excep.description.clear();
-    out.excep.scode = 0;
-    assign_field_variant(query_->rows.columns()[column_].kind, *value, out.result);
+    assign_field_variant(query_->rows.columns()[column_].kind, *value, succeeds_into(out));
   }
 
   InvokeOutcome put(std::size_t, const Variant&) override {

@@ -111,16 +111,12 @@ Variant field_variant(ColumnKind kind, const Value& value) {
 
 void assign_field_variant(ColumnKind kind, const Value& value, Variant& out) {
   const std::string* text = std::get_if<std::string>(&value);
+  out.clear_keeping_buffer();
   if (text != nullptr && kind != ColumnKind::kBlobText && kind != ColumnKind::kBlobBinary) {
     // As Variant::bstr_utf8 makes it, into the buffer the last value left.
     platform::assign_utf8_as_utf16(out.s, *text);
     out.vt = platform::kVtBstr;
     out.null_bstr = out.s.empty();
-    out.i = 0;
-    out.u = 0;
-    out.r = 0;
-    out.b = false;
-    out.object.reset();
     return;
   }
   Variant made = field_variant(kind, value);

@@ -18,5 +18,8 @@ platform::InvokeOutcome fails(platform::HResult hr);
 // An application exception: DISP_E_EXCEPTION, the text as EXCEPINFO description and as the
 // description of the error object left on the thread, scode E_FAIL.
 platform::InvokeOutcome raises(std::string_view text);
+// A success written over `out` for a member that answers in place: the code and the exception
+// cleared, the value VT_EMPTY with its text buffer kept. The member then sets the value it gives.
+platform::Variant& succeeds_into(platform::InvokeOutcome& out);
 
 }  // namespace tallyra::sim

@@ -26,9 +26,6 @@ struct SwitchState {
   // The settings are read on first use and again after reset_test_switch_counts(): reading the
   // environment on each of the many calls of a large query costs more than the query itself.
   bool loaded = false;
-  // True once the settings are read and name no rule: a call then has nothing to count or wait
-  // for, and skips the lock (taking it at each of a large query's calls costs as much as a call).
-  std::atomic<bool> no_rules = false;
 };
 
 std::string env_text(std::string_view variable) {
@@ -49,7 +46,8 @@ void load_settings(SwitchState& s) {
     s.calls.assign(s.fail_rules.size(), 0);
     s.fail_text = std::move(fail);
   }
-  s.no_rules.store(s.fail_rules.empty() && s.delay_rules.empty(), std::memory_order_release);
+  detail::no_test_switch_rules.store(s.fail_rules.empty() && s.delay_rules.empty(),
+                                     std::memory_order_release);
 }
 
 SwitchState& state() {
@@ -82,7 +80,6 @@ std::optional<const FailRule*> injected_failure(SwitchState& s, std::string_view
 
 InjectedFailures apply_test_switches(std::string_view class_name, std::string_view member) {
   auto& s = state();
-  if (s.no_rules.load(std::memory_order_acquire)) return {};
   std::uint32_t delay = 0;
   std::optional<platform::HResult> failure;
   bool after = false;
@@ -119,7 +116,7 @@ void reset_test_switch_counts() {
   std::lock_guard lock(s.mutex);
   s.calls.assign(s.fail_rules.size(), 0);
   s.loaded = false;
-  s.no_rules.store(false, std::memory_order_release);
+  detail::no_test_switch_rules.store(false, std::memory_order_release);
 }
 
 bool switch_on(std::string_view variable) {

@@ -1,6 +1,7 @@
 // The process-wide state of the stand-in's test switches (environment settings TALLYRA_SIM_*).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,6 +24,18 @@ struct InjectedFailures {
   std::optional<platform::HResult> after;
 };
 InjectedFailures apply_test_switches(std::string_view class_name, std::string_view member);
+
+namespace detail {
+// True once the settings are read and name no rule.
+inline std::atomic<bool> no_test_switch_rules = false;
+}  // namespace detail
+
+// True when no call has anything to count, wait for or fail: `apply_test_switches` would give
+// nothing. Checked inline before it at every member call, since a large query makes hundreds of
+// thousands of them and the full check costs as much as the member itself.
+inline bool test_switches_idle() {
+  return detail::no_test_switch_rules.load(std::memory_order_acquire);
+}
 
 // The outcome of an injected failure code (DISP_E_EXCEPTION raises "Injected failure").
 platform::InvokeOutcome injected_outcome(platform::HResult hr);

@@ -102,6 +102,18 @@ struct Variant {
   static Variant bstr(std::u16string text);  // an empty text gives a null BSTR
   static Variant bstr_utf8(std::string_view text);
   static Variant dispatch(ComRef object);
+
+  // Back to VT_EMPTY with every member cleared, the text's buffer kept for the next value.
+  void clear_keeping_buffer() {
+    vt = kVtEmpty;
+    i = 0;
+    u = 0;
+    r = 0;
+    b = false;
+    s.clear();
+    null_bstr = false;
+    object.reset();
+  }
 };
 
 // What the application raised through EXCEPINFO.

@@ -99,7 +99,9 @@ bool append_escaped(std::string& out, std::string_view text,
 
 }  // namespace
 
-void JsonTextWriter::quote() { out_.append(in_string_ ? "\\\"" : "\""); }
+void JsonTextWriter::quote() {
+  out_.append(in_string_ ? std::string_view("\\\"") : std::string_view("\""));
+}
 
 void JsonTextWriter::escaped_body(std::string_view utf8) {
   const std::size_t start = out_.size();
