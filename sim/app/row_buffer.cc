@@ -1,5 +1,6 @@
 #include "sim/app/row_buffer.h"
 
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -11,6 +12,12 @@ namespace {
 // fetches one after another while its own working data is still in the processor's caches, which
 // halves its cost per row against fetching one row each time the position moves.
 constexpr std::size_t kPacketRows = 64;
+// A packet also ends once the rows beyond the one asked for have taken this long: a statement
+// whose every row is slow to come (a subquery per row, a selectable procedure) would otherwise
+// keep its caller waiting for 63 rows it may never read, past the caller's own time limit.
+constexpr std::chrono::microseconds kPacketTime{2000};
+// The clock is read once per this many rows of a packet.
+constexpr std::size_t kRowsPerClockRead = 8;
 
 }  // namespace
 
@@ -28,7 +35,16 @@ Status RowBuffer::fetch_through(std::size_t index) {
   const std::size_t through = index < std::numeric_limits<std::size_t>::max() - kPacketRows
                                   ? index + kPacketRows - 1
                                   : index;
+  std::chrono::steady_clock::time_point ahead_since;
   while (rows_.size() <= through && !exhausted_) {
+    if (rows_.size() > index && (rows_.size() - index) % kRowsPerClockRead == 1) {
+      const auto now = std::chrono::steady_clock::now();
+      if (rows_.size() == index + 1) {
+        ahead_since = now;
+      } else if (now - ahead_since >= kPacketTime) {
+        break;
+      }
+    }
     std::vector<Value> row;
     Result<bool> fetched = cursor_->next(row);
     if (!fetched) {

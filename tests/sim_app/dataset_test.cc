@@ -116,6 +116,21 @@ TEST_F(DatasetTest, RowsAreFetchedInPacketsOfSixtyFourAsTheCursorMoves) {
   EXPECT_EQ(*files_.company->rows_fetched, 150u);
 }
 
+// Rows that are each slow to come end a packet early: after the row asked for, a packet goes on
+// for about 2 ms, not for 63 rows of 5 ms each.
+TEST_F(DatasetTest, APacketOfSlowRowsEndsEarly) {
+  FakeResult slow = numbered_rows(100);
+  slow.row_time = std::chrono::milliseconds(5);
+  files_.company->results["SELECT N FROM SLOW"] = slow;
+  auto dataset = open("SELECT N FROM SLOW");
+  ASSERT_TRUE(dataset);
+  EXPECT_GE(*files_.company->rows_fetched, 2u);
+  EXPECT_LE(*files_.company->rows_fetched, 17u);
+  auto n = object_member(dataset, u"FindField", {Variant::bstr(u"N")});
+  for (int i = 1; i < 20; ++i) ASSERT_EQ(call_member(dataset, u"Next").hr, platform::kSOk);
+  EXPECT_EQ(call_member(n, u"Value").result.i, 19);
+}
+
 TEST_F(DatasetTest, FetchErrorInsideAPacketWaitsForTheRowItBelongsTo) {
   FakeResult result = numbered_rows(100);
   result.fail_at_row = 40;

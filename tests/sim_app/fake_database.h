@@ -1,10 +1,12 @@
 // Test helpers: a company database with scripted SELECT results, for tests that need no Firebird.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct FakeResult {
   std::vector<std::vector<Value>> rows;
   std::optional<std::size_t> fail_at_row;  // fetching this row (0-based) fails with fail_text
   std::string fail_text;
+  std::chrono::milliseconds row_time{0};  // each fetch takes this long, as a slow statement's rows
 };
 
 class FakeCursor : public Cursor {
@@ -28,6 +31,7 @@ class FakeCursor : public Cursor {
   Result<bool> next(std::vector<Value>& row) override {
     if (result_.fail_at_row == next_) return ToolError::message(result_.fail_text);
     if (next_ >= result_.rows.size()) return false;
+    if (result_.row_time.count() > 0) std::this_thread::sleep_for(result_.row_time);
     row = result_.rows[next_++];
     ++*fetched_;
     return true;
