@@ -9,8 +9,8 @@ namespace tallyra::sim {
 namespace {
 
 // Rows are fetched in packets, as a dataset of the application does: the engine then runs its
-// fetches one after another while its own working data is still in the processor's caches, which
-// halves its cost per row against fetching one row each time the position moves.
+// fetches one after another while its own working data is still in the processor's caches. Fetched
+// one at a time between the caller's work on each row, its part cost half as much again.
 constexpr std::size_t kPacketRows = 64;
 // A packet also ends once the rows beyond the one asked for have taken this long: a statement
 // whose every row is slow to come (a subquery per row, a selectable procedure) would otherwise
