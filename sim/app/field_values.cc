@@ -111,7 +111,6 @@ Variant field_variant(ColumnKind kind, const Value& value) {
 
 void assign_field_variant(ColumnKind kind, const Value& value, Variant& out) {
   const std::string* text = std::get_if<std::string>(&value);
-  out.clear_keeping_buffer();
   if (text != nullptr && kind != ColumnKind::kBlobText && kind != ColumnKind::kBlobBinary) {
     // As Variant::bstr_utf8 makes it, into the buffer the last value left.
     platform::assign_utf8_as_utf16(out.s, *text);

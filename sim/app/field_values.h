@@ -30,8 +30,8 @@ namespace tallyra::sim {
 std::int32_t data_type_code(ColumnKind kind);
 
 platform::Variant field_variant(ColumnKind kind, const Value& value);
-// `field_variant` written over `out`, whose text buffer is kept for the next value: a dataset's
-// field gives one value per row.
+// `field_variant` written into `out`, which the caller has cleared (`succeeds_into` leaves it so),
+// its text buffer kept for the next value: a dataset's field gives one value per row.
 void assign_field_variant(ColumnKind kind, const Value& value, platform::Variant& out);
 
 // Bytes packed two to a UTF-16 unit, low byte first; an odd count is padded with a zero byte.
