@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "common/ascii_run.h"
+
 namespace tallyra::platform {
 namespace {
 
@@ -79,11 +81,9 @@ std::u16string utf8_to_utf16(std::string_view text) {
 
 void assign_utf8_as_utf16(std::u16string& out, std::string_view text) {
   // Most text is ASCII: one unit per byte, written without decoding.
-  std::size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  const std::size_t ascii = ascii::byte_run(text.data(), text.size());
   out.resize(ascii);
-  char16_t* const units = out.data();
-  for (std::size_t i = 0; i < ascii; ++i) units[i] = static_cast<unsigned char>(text[i]);
+  ascii::widen(text.data(), ascii, out.data());
   if (ascii == text.size()) return;
   out.reserve(text.size());
   std::size_t pos = ascii;
@@ -108,12 +108,10 @@ std::string utf16_to_utf8(std::u16string_view text) {
 
 void append_utf16_as_utf8(std::string& out, std::u16string_view text) {
   // Most text is ASCII: one byte per unit, written without encoding.
-  std::size_t ascii = 0;
-  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  const std::size_t ascii = ascii::unit_run(text.data(), text.size());
   const std::size_t start = out.size();
   out.resize(start + ascii);
-  char* const ascii_out = out.data() + start;
-  for (std::size_t i = 0; i < ascii; ++i) ascii_out[i] = static_cast<char>(text[i]);
+  ascii::narrow(text.data(), ascii, out.data() + start);
   if (ascii == text.size()) return;
   out.reserve(out.size() + (text.size() - ascii) * 3);
   for (std::size_t i = ascii; i < text.size(); ++i) {
