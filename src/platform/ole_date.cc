@@ -1,5 +1,6 @@
 #include "platform/ole_date.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -50,8 +51,10 @@ double whole_second(double day) {
   const double seconds = day * static_cast<double>(kSecondsPerDay);
   const double nearest = std::round(seconds);
   const double magnitude = std::fabs(day);
-  const double precision =
-      2 * static_cast<double>(kSecondsPerDay) * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
+  // The gap to the next double up, as nextafter gives it, taken from the bits: a day number that is
+  // not negative steps up by one in its last bit.
+  const double next = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) + 1);
+  const double precision = 2 * static_cast<double>(kSecondsPerDay) * (next - magnitude);
   if (std::fabs(seconds - nearest) <= precision) return nearest;
   return std::floor(seconds);
 }
@@ -105,24 +108,30 @@ std::string clock_text(std::int64_t rest) {
 
 }  // namespace
 
-std::optional<std::string> ole_date_text(double day) {
+std::size_t write_ole_date_text(double day, char* text) {
   const std::optional<std::int64_t> total = epoch_second(day);
-  if (!total) return std::nullopt;
+  if (!total) return 0;
   std::int64_t days = 0;
   std::int64_t rest = 0;
   split_days(*total, days, rest);
   const Civil date = civil_from_days(kEpochDays + days);
   // The range check keeps the year within 0 to 9999: four digits.
-  char text[19];
   put_digits4(text, static_cast<unsigned>(date.year));
   text[4] = '-';
   put_digits2(text + 5, date.month);
   text[7] = '-';
   put_digits2(text + 8, date.day);
-  if (rest == 0) return std::string(text, 10);
+  if (rest == 0) return 10;
   text[10] = ' ';
   put_clock(text + 11, rest);
-  return std::string(text, sizeof text);
+  return kOleDateTextMax;
+}
+
+std::optional<std::string> ole_date_text(double day) {
+  char text[kOleDateTextMax];
+  const std::size_t size = write_ole_date_text(day, text);
+  if (size == 0) return std::nullopt;
+  return std::string(text, size);
 }
 
 std::optional<std::string> ole_time_text(double day) {

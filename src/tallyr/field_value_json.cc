@@ -134,9 +134,9 @@ void write_variant(text::JsonTextWriter& writer, const platform::Variant& value,
       writer.boolean(value.b);
       return;
     case kVtDate: {
-      const std::optional<std::string> text = ole_date_text(value.r);
-      if (text) {
-        writer.string(*text);
+      char text[kOleDateTextMax];
+      if (const std::size_t size = write_ole_date_text(value.r, text)) {
+        writer.quoted_plain(std::string_view(text, size));
       } else {
         writer.null();
       }

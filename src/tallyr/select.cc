@@ -142,8 +142,7 @@ class RowsSink {
 // more rows of that size as the limit allows, so that a large result is not copied as it grows.
 class TextSink {
  public:
-  TextSink(text::JsonTextWriter& writer, std::string& out, std::uint32_t limit)
-      : writer_(writer), out_(out), limit_(limit) {}
+  TextSink(text::JsonTextWriter& writer, std::uint32_t limit) : writer_(writer), limit_(limit) {}
 
   void columns(const ColumnNames& names) {
     names_ = names.names;
@@ -161,14 +160,18 @@ class TextSink {
     keys_.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
       std::string key = i > 0 ? "," : "";
-      text::JsonTextWriter key_writer(key, writer_.in_string());
-      key_writer.key(names_[i]);
+      bool writable = false;
+      {
+        text::JsonTextWriter key_writer(key, writer_.in_string());
+        key_writer.key(names_[i]);
+        writable = !key_writer.failure();
+      }
       // A name that cannot be written is written (and fails) at each row, as any value.
-      keys_.push_back(key_writer.failure() ? std::nullopt : std::optional(std::move(key)));
+      keys_.push_back(writable ? std::optional(std::move(key)) : std::nullopt);
     }
   }
   void begin_row() {
-    row_start_ = out_.size();
+    row_start_ = writer_.size();
     writer_.punct(first_row_ ? "{" : ",{");
   }
   void cell(std::size_t index, const platform::Variant& value, std::int32_t data_type) {
@@ -182,7 +185,7 @@ class TextSink {
   }
   void end_row() {
     writer_.punct("}");
-    if (first_row_) reserve_rows(out_.size() - row_start_);
+    if (first_row_) reserve_rows(writer_.size() - row_start_);
     first_row_ = false;
   }
 
@@ -196,11 +199,10 @@ class TextSink {
     const std::size_t rows = limit_ > 0 ? limit_ - 1 : 0;
     if (row_size == 0 || rows == 0) return;
     const std::size_t room = std::min(kMaxReserve, row_size * rows / 4 * 5);
-    out_.reserve(out_.size() + room);
+    writer_.reserve(room);
   }
 
   text::JsonTextWriter& writer_;
-  std::string& out_;
   std::uint32_t limit_;
   std::vector<std::string> names_;
   std::vector<std::string> renamed_;
@@ -256,7 +258,7 @@ Result<QueryResult> execute_select(platform::ComObject& app, std::string_view sq
 Result<SelectText> execute_select_text(platform::ComObject& app, std::string_view sql,
                                        std::uint32_t limit, std::string& out, bool in_string) {
   text::JsonTextWriter writer(out, in_string);
-  TextSink sink(writer, out, limit);
+  TextSink sink(writer, limit);
   Result<SelectEnd> end = run_statement(app, sql, limit, sink);
   if (!end) return std::move(end).error();
   writer.punct("],");

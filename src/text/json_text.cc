@@ -1,5 +1,6 @@
 #include "text/json_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/ascii_run.h"
 #include "text/unicode.h"
 
 namespace tallyra::text {
@@ -65,10 +67,10 @@ bool has_escaped_byte(std::uint64_t bytes) {
   return ((below_space | quote | solidus) & kHighBits) != 0;
 }
 
-// Appends `text` escaped by `table`; true when it holds a byte above 0x7F. Runs of eight bytes
-// that need no escape are passed over at once.
-bool append_escaped(std::string& out, std::string_view text,
-                    const std::array<std::string, 256>& table) {
+// Passes `text` to `put` escaped by `table`, in pieces; true when it holds a byte above 0x7F. Runs
+// of eight bytes that need no escape are passed over at once.
+template <typename Put>
+bool append_escaped(Put&& put, std::string_view text, const std::array<std::string, 256>& table) {
   static_assert(std::endian::native == std::endian::little);
   std::uint64_t seen = 0;
   std::size_t run = 0;
@@ -87,35 +89,39 @@ bool append_escaped(std::string& out, std::string_view text,
     seen |= byte;
     const std::string& escape = table[byte];
     if (!escape.empty()) {
-      out.append(text.substr(run, i - run));
-      out.append(escape);
+      put(text.substr(run, i - run));
+      put(std::string_view(escape));
       run = i + 1;
     }
     ++i;
   }
-  out.append(text.substr(run));
+  put(text.substr(run));
   return (seen & kHighBits) != 0;
 }
 
 }  // namespace
 
-void JsonTextWriter::quote() {
-  out_.append(in_string_ ? std::string_view("\\\"") : std::string_view("\""));
+void JsonTextWriter::grow(std::size_t size) {
+  // Ahead by up to 64 KiB within the room already allocated, so that the zeros `resize` writes
+  // cost one pass over the text at most; past it, the string grows as it does.
+  constexpr std::size_t kStep = std::size_t{64} << 10;
+  out_.resize(std::max(end_ + size, std::min(out_.capacity(), end_ + kStep)));
 }
 
 void JsonTextWriter::escaped_body(std::string_view utf8) {
-  const std::size_t start = out_.size();
-  const bool high = append_escaped(out_, utf8, in_string_ ? escapes().nested : escapes().plain);
+  const std::size_t start = end_;
+  const bool high = append_escaped([this](std::string_view piece) { punct(piece); }, utf8,
+                                   in_string_ ? escapes().nested : escapes().plain);
   if (!high || is_valid_utf8(utf8)) return;
   // Not UTF-8: the library's own verdict and words decide.
-  out_.resize(start);
+  end_ = start;
   dumped(Json(std::string(utf8)));
-  if (!failure_ && out_.size() > start) {
+  if (!failure_ && end_ > start) {
     // The library wrote it after all (with its quotes): keep the body between them.
-    std::string written = out_.substr(start);
-    out_.resize(start);
+    const std::string written(out_.data() + start, end_ - start);
+    end_ = start;
     const std::size_t quote_size = in_string_ ? 2 : 1;
-    out_.append(written, quote_size, written.size() - 2 * quote_size);
+    punct(std::string_view(written).substr(quote_size, written.size() - 2 * quote_size));
   }
 }
 
@@ -129,21 +135,25 @@ void JsonTextWriter::string(std::string_view utf8) {
 bool JsonTextWriter::plain_ascii_string(std::u16string_view units) {
   if (failure_) return false;
   // Written as it is checked, in one pass; taken back when a unit needs more.
-  const std::size_t start = out_.size();
-  quote();
-  const std::size_t body = out_.size();
-  out_.resize(body + units.size());
-  char* const bytes = out_.data() + body;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (unit < 0x20 || unit >= 0x7f || unit == u'"' || unit == u'\\') {
-      out_.resize(start);
-      return false;
-    }
-    bytes[i] = static_cast<char>(unit);
+  const std::string_view mark = quote_mark();
+  const std::size_t size = units.size() + 2 * mark.size();
+  char* const at = room(size);
+  if (ascii::narrow_plain_json_run(units.data(), units.size(), at + mark.size()) != units.size()) {
+    end_ -= size;
+    return false;
   }
-  quote();
+  copy(at, mark);
+  copy(at + mark.size() + units.size(), mark);
   return true;
+}
+
+void JsonTextWriter::quoted_plain(std::string_view text) {
+  if (failure_) return;
+  const std::string_view mark = quote_mark();
+  char* const at = room(text.size() + 2 * mark.size());
+  copy(at, mark);
+  copy(at + mark.size(), text);
+  copy(at + mark.size() + text.size(), mark);
 }
 
 void JsonTextWriter::key(std::string_view name) {
@@ -160,24 +170,25 @@ void JsonTextWriter::dumped(const Json& json) {
     return;
   }
   if (in_string_) {
-    append_escaped_json_text(out_, text);
+    append_escaped([this](std::string_view piece) { punct(piece); }, text, escapes().plain);
   } else {
-    out_.append(text);
+    punct(text);
   }
 }
 
 void JsonTextWriter::integer(std::int64_t number) {
   if (failure_) return;
-  std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+  // Written in place: room for the longest, then the unused part given back.
+  constexpr std::size_t kMost = 20;
+  char* const at = room(kMost);
+  end_ -= kMost - static_cast<std::size_t>(std::to_chars(at, at + kMost, number).ptr - at);
 }
 
 void JsonTextWriter::unsigned_integer(std::uint64_t number) {
   if (failure_) return;
-  std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-  number_text(std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+  constexpr std::size_t kMost = 20;
+  char* const at = room(kMost);
+  end_ -= kMost - static_cast<std::size_t>(std::to_chars(at, at + kMost, number).ptr - at);
 }
 
 void JsonTextWriter::number(double x) {
@@ -243,7 +254,7 @@ void JsonTextWriter::value(const Json& json) {
 }
 
 void append_escaped_json_text(std::string& out, std::string_view json_text) {
-  append_escaped(out, json_text, escapes().plain);
+  append_escaped([&out](std::string_view piece) { out.append(piece); }, json_text, escapes().plain);
 }
 
 }  // namespace tallyra::text

@@ -5,7 +5,9 @@
 // being built as a JSON tree, dumped, and escaped again inside the answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,13 +18,26 @@ namespace tallyra::text {
 
 class JsonTextWriter {
  public:
-  // Appends to `out`. `in_string` writes everything as the contents of a JSON string (between its
-  // quotes, which the caller writes).
-  JsonTextWriter(std::string& out, bool in_string) : out_(out), in_string_(in_string) {}
+  // Writes at the end of `out`. `in_string` writes everything as the contents of a JSON string
+  // (between its quotes, which the caller writes). Until `finish`, or the writer's end, `out` can
+  // hold more than the text written: the writer grows it ahead in steps and keeps its own end, so
+  // that a piece of text costs a copy and not a call into the string.
+  JsonTextWriter(std::string& out, bool in_string)
+      : out_(out), end_(out.size()), in_string_(in_string) {}
+  ~JsonTextWriter() { finish(); }
+  JsonTextWriter(const JsonTextWriter&) = delete;
+  JsonTextWriter& operator=(const JsonTextWriter&) = delete;
+
+  // Cuts `out` to the text written so far; writing may go on after it.
+  void finish() { out_.resize(end_); }
+  // The size `out` has once finished.
+  std::size_t size() const { return end_; }
+  // Room for `more` bytes beyond the text written, allocated at once.
+  void reserve(std::size_t more) { out_.reserve(end_ + more); }
 
   // Punctuation and literals ({ } [ ] , : digits, true, false, null) as they are: never a quotation
   // mark, a reverse solidus or a control character.
-  void punct(std::string_view text) { out_.append(text); }
+  void punct(std::string_view text) { copy(room(text.size()), text); }
   // A quoted string. Text that is not UTF-8 stops the writer (see `failure`).
   void string(std::string_view utf8);
   // The quoted string of UTF-16 `units` when every one is printable ASCII that JSON writes as it
@@ -30,6 +45,9 @@ class JsonTextWriter {
   // Otherwise, or once writing has stopped, nothing is written and the caller goes the long way,
   // through UTF-8 and `string`.
   bool plain_ascii_string(std::u16string_view units);
+  // The quoted string of `text` that holds only characters JSON writes as they are: printable
+  // ASCII, no quotation mark or reverse solidus (a date, a time). Nothing once writing has stopped.
+  void quoted_plain(std::string_view text);
   // "name":
   void key(std::string_view name);
   // Any value, as the library dumps it.
@@ -55,12 +73,52 @@ class JsonTextWriter {
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
-  void quote();
+  // `size` bytes at the end of the text, to be written.
+  char* room(std::size_t size) {
+    if (out_.size() - end_ < size) grow(size);
+    char* const at = out_.data() + end_;
+    end_ += size;
+    return at;
+  }
+  void grow(std::size_t size);
+  // Copies `text` to `at`. Most pieces are a few bytes: those up to 16 are copied in two
+  // overlapping words, or byte by byte below four, instead of through a call.
+  static void copy(char* at, std::string_view text) {
+    const std::size_t size = text.size();
+    const char* const from = text.data();
+    if (size >= 8 && size <= 16) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(at, &head, 8);
+      std::memcpy(at + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + size - 4, 4);
+      std::memcpy(at, &head, 4);
+      std::memcpy(at + size - 4, &tail, 4);
+    } else if (size > 16) {
+      std::memcpy(at, from, size);
+    } else if (size > 0) {  // one to three bytes: the first, the last and the middle one
+      at[0] = from[0];
+      at[size - 1] = from[size - 1];
+      at[size / 2] = from[size / 2];
+    }
+  }
+  // The quotation mark of a string, escaped when everything is written inside a string.
+  std::string_view quote_mark() const {
+    return in_string_ ? std::string_view("\\\"") : std::string_view("\"");
+  }
+  void quote() { punct(quote_mark()); }
   void escaped_body(std::string_view utf8);
-  void number_text(std::string_view digits) { out_.append(digits); }
+  void number_text(std::string_view digits) { punct(digits); }
   void dumped(const Json& json);
 
   std::string& out_;
+  std::size_t end_;  // the end of the text written; `out_` may go on past it
   bool in_string_;
   std::optional<std::string> failure_;
 };

@@ -359,11 +359,13 @@ TEST(WriteFieldValueTest, WritesWhatTheJsonValueWouldBe) {
         std::string expected = "[";
         text::JsonTextWriter expected_writer(expected, in_string);
         expected_writer.value(field_value_to_json(value, code));
+        expected_writer.finish();
 
         std::string written = "[";
         std::string scratch = "left over";
         text::JsonTextWriter writer(written, in_string);
         write_field_value(writer, value, code, scratch);
+        writer.finish();
         EXPECT_EQ(written, expected) << code << " " << value.vt << " " << in_string << " "
                                      << platform::utf16_to_utf8(value.s);
         EXPECT_FALSE(writer.failure());

@@ -26,6 +26,7 @@ std::string written(const Json& json, bool in_string) {
   JsonTextWriter writer(out, in_string);
   writer.value(json);
   EXPECT_FALSE(writer.failure()) << *writer.failure();
+  writer.finish();
   return out.substr(6);
 }
 
@@ -129,6 +130,7 @@ TEST(JsonTextWriterTest, PlainAsciiUtf16IsWrittenAsStringWritesItOrNotAtAll) {
       std::string out = "before";
       JsonTextWriter writer(out, in_string);
       ASSERT_EQ(writer.plain_ascii_string(units), plain);
+      writer.finish();
       if (!plain) {
         EXPECT_EQ(out, "before");
         continue;
@@ -136,6 +138,7 @@ TEST(JsonTextWriterTest, PlainAsciiUtf16IsWrittenAsStringWritesItOrNotAtAll) {
       std::string expected = "before";
       JsonTextWriter by_string(expected, in_string);
       by_string.string(std::string(units.begin(), units.end()));
+      by_string.finish();
       EXPECT_EQ(out, expected);
     }
   }
@@ -160,6 +163,7 @@ TEST(JsonTextWriterTest, TextThatIsNotUtf8StopsWithTheLibrarysReason) {
       writer.value(json);
       ASSERT_TRUE(writer.failure()) << bad;
       EXPECT_EQ(*writer.failure(), reason);
+      writer.finish();
       EXPECT_EQ(out.find("never"), std::string::npos);
     }
   }
@@ -173,12 +177,71 @@ TEST(JsonTextWriterTest, KeysAndPunctuationBuildAnObject) {
     writer.key("a\"b");
     writer.value(Json("x\ny"));
     writer.punct("}");
+    writer.finish();
     EXPECT_EQ(out, in_string ? library_nested(Json{{"a\"b", "x\ny"}})
                              : library_dump(Json{{"a\"b", "x\ny"}}));
   }
   std::string out;
   append_escaped_json_text(out, R"({"k":"a\"b"})");
   EXPECT_EQ(out, R"({\"k\":\"a\\\"b\"})");
+}
+
+// The writer grows its text ahead of what it has written and keeps its own end: a text of many
+// pieces, well past its growth steps, with room reserved midway and `finish` called midway, comes
+// out as the library's dump of the same values, with nothing after it.
+TEST(JsonTextWriterTest, LongTextsComeOutWholeAcrossTheWritersGrowth) {
+  Json values = Json::array();
+  for (int i = 0; i < 30000; ++i) {
+    switch (i % 5) {
+      case 0:
+        values.push_back(i * 7919 - 50000);
+        break;
+      case 1:
+        values.push_back("text " + std::to_string(i) + (i % 3 == 0 ? " \"quoted\"\n" : ""));
+        break;
+      case 2:
+        values.push_back(i / 8.0);
+        break;
+      case 3:
+        values.push_back(std::string(static_cast<std::size_t>(i % 40), 'a'));
+        break;
+      default:
+        values.push_back(nullptr);
+        break;
+    }
+  }
+  for (bool in_string : {false, true}) {
+    std::string out = "prefix";
+    {
+      JsonTextWriter writer(out, in_string);
+      writer.punct("[");
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) writer.punct(",");
+        writer.value(values[i]);
+        if (i == 100) writer.reserve(1 << 20);
+        if (i == 20000) writer.finish();
+      }
+      writer.punct("]");
+    }
+    EXPECT_EQ(out.substr(6), in_string ? library_nested(values) : library_dump(values));
+  }
+}
+
+// A date or a time is written with its quotation marks and nothing escaped.
+TEST(JsonTextWriterTest, PlainQuotedTextIsWrittenAsStringWritesIt) {
+  for (bool in_string : {false, true}) {
+    for (const std::string text : {"", "2026-12-31", "2026-12-31 23:59:59", "12:00:00"}) {
+      std::string out = "[";
+      std::string expected = "[";
+      {
+        JsonTextWriter writer(out, in_string);
+        writer.quoted_plain(text);
+        JsonTextWriter by_string(expected, in_string);
+        by_string.string(text);
+      }
+      EXPECT_EQ(out, expected) << text;
+    }
+  }
 }
 
 }  // namespace
