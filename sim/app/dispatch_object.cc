@@ -48,8 +48,13 @@ void DispatchObject::invoke_into(std::int32_t dispid, std::uint16_t flags,
     return;
   }
   const auto index = static_cast<std::size_t>(dispid - 1);
-  const Member& member = members_[index];
   const bool reads = (flags & (kDispatchMethod | kDispatchPropertyGet)) != 0;
+  // The call made row after row: a read without arguments, no test switch set.
+  if (reads && reversed_args.empty() && test_switches_idle()) {
+    call_into(index, reversed_args, out);
+    return;
+  }
+  const Member& member = members_[index];
   const bool puts = !reads && flags == platform::kDispatchPropertyPut;
   if (!reads && !(puts && member.settable)) {
     out = fails(kDispEMemberNotFound);

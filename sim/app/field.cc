@@ -21,7 +21,10 @@ constexpr std::array<Member, 3> kMembers{{{"FieldName"}, {"DataType"}, {"Value",
 class Field final : public DispatchObject {
  public:
   Field(std::thread::id owner, std::shared_ptr<OpenQuery> query, std::size_t column)
-      : DispatchObject(owner, "Field", kMembers), query_(std::move(query)), column_(column) {}
+      : DispatchObject(owner, "Field", kMembers),
+        query_(std::move(query)),
+        column_(column),
+        kind_(query_->rows.columns()[column].kind) {}
 
  private:
   InvokeOutcome call(std::size_t index, const std::vector<Variant>& args) override {
@@ -50,7 +53,7 @@ class Field final : public DispatchObject {
       out = returns(Variant::null());
       return;
     }
-    assign_field_variant(query_->rows.columns()[column_].kind, *value, succeeds_into(out));
+    assign_field_variant(kind_, *value, succeeds_into(out));
   }
 
   InvokeOutcome put(std::size_t, const Variant&) override {
@@ -59,6 +62,7 @@ class Field final : public DispatchObject {
 
   std::shared_ptr<OpenQuery> query_;
   std::size_t column_;
+  ColumnKind kind_;  // a query's columns keep their kinds for its whole life
 };
 
 }  // namespace

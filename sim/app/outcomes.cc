@@ -33,12 +33,4 @@ InvokeOutcome raises(std::string_view text) {
   return outcome;
 }
 
-platform::Variant& succeeds_into(InvokeOutcome& out) {
-  out.hr = platform::kSOk;
-  out.excep.description.clear();
-  out.excep.scode = 0;
-  out.result.clear_keeping_buffer();
-  return out.result;
-}
-
 }  // namespace tallyra::sim

@@ -20,6 +20,12 @@ platform::InvokeOutcome fails(platform::HResult hr);
 platform::InvokeOutcome raises(std::string_view text);
 // A success written over `out` for a member that answers in place: the code and the exception
 // cleared, the value VT_EMPTY with its text buffer kept. The member then sets the value it gives.
-platform::Variant& succeeds_into(platform::InvokeOutcome& out);
+inline platform::Variant& succeeds_into(platform::InvokeOutcome& out) {
+  out.hr = platform::kSOk;
+  out.excep.description.clear();
+  out.excep.scode = 0;
+  out.result.clear_keeping_buffer();
+  return out.result;
+}
 
 }  // namespace tallyra::sim

@@ -77,11 +77,6 @@ Status RowBuffer::next() {
   return Ok{};
 }
 
-const Value* RowBuffer::current(std::size_t column) const {
-  if (eof() || column >= rows_[position_].size()) return nullptr;
-  return &rows_[position_][column];
-}
-
 Result<std::size_t> RowBuffer::record_count() {
   if (Status fetched = fetch_through(std::numeric_limits<std::size_t>::max() - 1); !fetched) {
     return std::move(fetched).error();

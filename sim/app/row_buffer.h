@@ -25,7 +25,10 @@ class RowBuffer {
 
   bool eof() const { return position_ >= rows_.size(); }
   // The value of a column in the current row; null at Eof.
-  const Value* current(std::size_t column) const;
+  const Value* current(std::size_t column) const {
+    if (eof() || column >= rows_[position_].size()) return nullptr;
+    return &rows_[position_][column];
+  }
   // The number of rows of the whole result (reads the rest of it).
   Result<std::size_t> record_count();
 

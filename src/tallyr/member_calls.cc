@@ -129,15 +129,12 @@ Status HeldMember::look_up(platform::ComObject& object) {
   return Ok{};
 }
 
-Result<const platform::Variant*> HeldMember::read(platform::ComObject& object) {
-  if (!known_) {
-    if (Status known = look_up(object); !known) return std::move(known).error();
-  }
-  static const std::vector<platform::Variant> kNoArguments;
-  object.invoke_into(id_, platform::kDispatchMethodOrGet, kNoArguments, outcome_);
-  if (platform::failed(outcome_.hr)) return outcome_error(outcome_);
-  return &outcome_.result;
+Result<const platform::Variant*> HeldMember::read_first(platform::ComObject& object) {
+  if (Status known = look_up(object); !known) return std::move(known).error();
+  return read(object);
 }
+
+ToolError HeldMember::failure() const { return outcome_error(outcome_); }
 
 Result<bool> HeldMember::get_bool(platform::ComObject& object) {
   Result<const platform::Variant*> value = read(object);

@@ -53,13 +53,22 @@ class HeldMember {
 
   // As `invoke` with flags 3 and no arguments. The value is kept in the holder until the next
   // `read`: an object that can write its answer in place then reuses the buffer of the one before.
-  Result<const platform::Variant*> read(platform::ComObject& object);
+  Result<const platform::Variant*> read(platform::ComObject& object) {
+    if (!known_) return read_first(object);
+    object.invoke_into(id_, platform::kDispatchMethodOrGet, kNoArguments, outcome_);
+    if (platform::failed(outcome_.hr)) return failure();
+    return &outcome_.result;
+  }
   // As `get_bool` and `call_method`.
   Result<bool> get_bool(platform::ComObject& object);
   Status call_method(platform::ComObject& object);
 
  private:
+  static inline const std::vector<platform::Variant> kNoArguments;
+
   Status look_up(platform::ComObject& object);
+  Result<const platform::Variant*> read_first(platform::ComObject& object);
+  ToolError failure() const;
 
   std::string_view name_;  // a literal: it outlives the holder
   std::int32_t id_ = 0;
