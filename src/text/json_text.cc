@@ -135,15 +135,15 @@ void JsonTextWriter::string(std::string_view utf8) {
 bool JsonTextWriter::plain_ascii_string(std::u16string_view units) {
   if (failure_) return false;
   // Written as it is checked, in one pass; taken back when a unit needs more.
-  const std::string_view mark = quote_mark();
-  const std::size_t size = units.size() + 2 * mark.size();
+  const std::size_t mark = in_string_ ? 2 : 1;
+  const std::size_t size = units.size() + 2 * mark;
   char* const at = room(size);
-  if (ascii::narrow_plain_json_run(units.data(), units.size(), at + mark.size()) != units.size()) {
+  if (ascii::narrow_plain_json_run(units.data(), units.size(), at + mark) != units.size()) {
     end_ -= size;
     return false;
   }
-  copy(at, mark);
-  copy(at + mark.size() + units.size(), mark);
+  put_quote_mark(at);
+  put_quote_mark(at + mark + units.size());
   return true;
 }
 

@@ -113,6 +113,15 @@ class JsonTextWriter {
     return in_string_ ? std::string_view("\\\"") : std::string_view("\"");
   }
   void quote() { punct(quote_mark()); }
+  // The quotation mark written at `at`, which has room for it.
+  void put_quote_mark(char* at) const {
+    if (in_string_) {
+      at[0] = '\\';
+      at[1] = '"';
+    } else {
+      at[0] = '"';
+    }
+  }
   void escaped_body(std::string_view utf8);
   void number_text(std::string_view digits) { punct(digits); }
   void dumped(const Json& json);

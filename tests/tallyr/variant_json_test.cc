@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "platform/text.h"
@@ -370,6 +371,42 @@ TEST(WriteFieldValueTest, WritesWhatTheJsonValueWouldBe) {
                                      << platform::utf16_to_utf8(value.s);
         EXPECT_FALSE(writer.failure());
       }
+    }
+  }
+}
+
+// Decimal fields' texts of every shape around the short ways (signs, leading zeros, a point with
+// or without digits on either side, fractions of zeros or not, up to 18 digits against the limit
+// of 15): written as their JSON value is.
+TEST(WriteFieldValueTest, DecimalTextsOfEveryShapeAreWrittenAsTheirNumbers) {
+  std::mt19937 random(20261215);
+  const auto digits = [&](std::size_t count, bool zeros) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text.push_back(zeros ? '0' : static_cast<char>('0' + random() % 10));
+    }
+    return text;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const char* const signs[] = {"", "", "-", "+"};
+    std::string text = signs[random() % 4];
+    text += digits(random() % 17, random() % 5 == 0);
+    if (random() % 3 != 0) {
+      text += '.';
+      text += digits(random() % 5, random() % 2 == 0);
+    }
+    const Variant value = Variant::bstr_utf8(text);
+    for (const std::int32_t code : {8, 37}) {
+      std::string expected;
+      std::string written;
+      std::string scratch;
+      {
+        text::JsonTextWriter expected_writer(expected, false);
+        expected_writer.value(field_value_to_json(value, code));
+        text::JsonTextWriter writer(written, false);
+        write_field_value(writer, value, code, scratch);
+      }
+      ASSERT_EQ(written, expected) << text;
     }
   }
 }
