@@ -118,6 +118,26 @@ void assign_field_variant(ColumnKind kind, const Value& value, Variant& out) {
     out.null_bstr = out.s.empty();
     return;
   }
+  // The kinds a dataset delivers row after row, set in place on the cleared value: as
+  // Variant::boolean, Variant::i4 and Variant::date make them.
+  if (const bool* flag = std::get_if<bool>(&value)) {
+    out.vt = platform::kVtBool;
+    out.b = *flag;
+    return;
+  }
+  if (const std::int64_t* number = std::get_if<std::int64_t>(&value);
+      number != nullptr && kind == ColumnKind::kInteger) {
+    out.vt = platform::kVtI4;
+    out.i = static_cast<std::int32_t>(*number);
+    return;
+  }
+  if (const double* day = std::get_if<double>(&value);
+      day != nullptr &&
+      (kind == ColumnKind::kDate || kind == ColumnKind::kTime || kind == ColumnKind::kTimestamp)) {
+    out.vt = platform::kVtDate;
+    out.r = *day;
+    return;
+  }
   Variant made = field_variant(kind, value);
   out.s.assign(made.s);
   out.vt = made.vt;

@@ -63,6 +63,19 @@ TEST(FieldValuesTest, ValuesByColumnKind) {
     EXPECT_EQ(v.r, c.expected.r);
     EXPECT_EQ(v.b, c.expected.b);
     EXPECT_EQ(v.s, c.expected.s);
+
+    // Written in place over a cleared value that kept the last text's buffer, as a field's Value
+    // is read row after row: the same value.
+    Variant assigned = Variant::bstr(u"the last row's text");
+    assigned.clear_keeping_buffer();
+    assign_field_variant(c.kind, c.value, assigned);
+    EXPECT_EQ(assigned.vt, v.vt);
+    EXPECT_EQ(assigned.i, v.i);
+    EXPECT_EQ(assigned.u, v.u);
+    EXPECT_EQ(assigned.r, v.r);
+    EXPECT_EQ(assigned.b, v.b);
+    EXPECT_EQ(assigned.s, v.s);
+    EXPECT_EQ(assigned.null_bstr, v.null_bstr);
   }
 }
 
