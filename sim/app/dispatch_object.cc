@@ -39,6 +39,20 @@ InvokeOutcome DispatchObject::invoke(std::int32_t dispid, std::uint16_t flags,
 
 void DispatchObject::invoke_into(std::int32_t dispid, std::uint16_t flags,
                                  const std::vector<Variant>& reversed_args, InvokeOutcome& out) {
+  // The call made row after row: a read without arguments of a member that exists, on the
+  // owner's thread, no test switch set. It passes every check below, which the rest take in turn.
+  if ((flags & (kDispatchMethod | kDispatchPropertyGet)) != 0 && reversed_args.empty() &&
+      dispid >= 1 && static_cast<std::size_t>(dispid) <= members_.size() &&
+      std::this_thread::get_id() == owner_ && test_switches_idle()) {
+    call_into(static_cast<std::size_t>(dispid - 1), reversed_args, out);
+    return;
+  }
+  invoke_checked(dispid, flags, reversed_args, out);
+}
+
+[[gnu::noinline]] void DispatchObject::invoke_checked(std::int32_t dispid, std::uint16_t flags,
+                                                      const std::vector<Variant>& reversed_args,
+                                                      InvokeOutcome& out) {
   if (std::this_thread::get_id() != owner_) {
     out = fails(platform::kRpcEWrongThread);
     return;
@@ -48,13 +62,8 @@ void DispatchObject::invoke_into(std::int32_t dispid, std::uint16_t flags,
     return;
   }
   const auto index = static_cast<std::size_t>(dispid - 1);
-  const bool reads = (flags & (kDispatchMethod | kDispatchPropertyGet)) != 0;
-  // The call made row after row: a read without arguments, no test switch set.
-  if (reads && reversed_args.empty() && test_switches_idle()) {
-    call_into(index, reversed_args, out);
-    return;
-  }
   const Member& member = members_[index];
+  const bool reads = (flags & (kDispatchMethod | kDispatchPropertyGet)) != 0;
   const bool puts = !reads && flags == platform::kDispatchPropertyPut;
   if (!reads && !(puts && member.settable)) {
     out = fails(kDispEMemberNotFound);

@@ -50,6 +50,11 @@ class DispatchObject : public platform::ComObject {
   std::thread::id owner() const { return owner_; }
 
  private:
+  // `invoke_into` with every check in turn: any call but a plain read on the owner's thread with
+  // no test switch set. Kept out of line, so that the plain read does not carry its frame.
+  void invoke_checked(std::int32_t dispid, std::uint16_t flags,
+                      const std::vector<platform::Variant>& reversed_args,
+                      platform::InvokeOutcome& out);
   // A property put or a read / method call of members()[index], after the owner and switch checks.
   void run_member(std::size_t index, bool puts, const std::vector<platform::Variant>& reversed_args,
                   platform::InvokeOutcome& out);
