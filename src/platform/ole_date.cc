@@ -109,11 +109,20 @@ std::string clock_text(std::int64_t rest) {
 }  // namespace
 
 std::size_t write_ole_date_text(double day, char* text) {
-  const std::optional<std::int64_t> total = epoch_second(day);
-  if (!total) return 0;
   std::int64_t days = 0;
   std::int64_t rest = 0;
-  split_days(*total, days, rest);
+  if (const double seconds = day * static_cast<double>(kSecondsPerDay);
+      day == std::trunc(day) && seconds >= static_cast<double>(kFirstSecond) &&
+      seconds < static_cast<double>(kEndSecond)) {
+    // A whole day, as a date field's values are: its own second, at midnight, without the
+    // rounding of a moment. (Whole days within the range are exact in a double, and so are their
+    // seconds.)
+    days = static_cast<std::int64_t>(day);
+  } else {
+    const std::optional<std::int64_t> total = epoch_second(day);
+    if (!total) return 0;
+    split_days(*total, days, rest);
+  }
   const Civil date = civil_from_days(kEpochDays + days);
   // The range check keeps the year within 0 to 9999: four digits.
   put_digits4(text, static_cast<unsigned>(date.year));

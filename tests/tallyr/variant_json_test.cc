@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "support/variants.h"
@@ -163,6 +164,18 @@ TEST(VariantToJsonTest, Dates) {
     } else {
       EXPECT_EQ(json, c.text) << c.day;
     }
+  }
+}
+
+// A whole day number is that day at midnight: the date that the moment of its noon falls on, for
+// days across the whole range (every seventh, and both ends), before and after the epoch.
+TEST(VariantToJsonTest, WholeDaysAreTheDateOfTheirNoon) {
+  std::vector<double> days = {-693959, -693958, -1, 0, 1, 2958464, 2958465};
+  for (double day = -693959; day <= 2958465; day += 7) days.push_back(day);
+  for (const double day : days) {
+    const Json noon = variant_to_json(Variant::date(day + 0.5));
+    ASSERT_TRUE(noon.is_string()) << day;
+    ASSERT_EQ(variant_to_json(Variant::date(day)), noon.get<std::string>().substr(0, 10)) << day;
   }
 }
 
