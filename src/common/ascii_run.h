@@ -150,18 +150,17 @@ inline void narrow(const char16_t* units, std::size_t size, char* bytes) {
       if (at + 16 == size) return;
     }
   }
-  if (size >= 8) {
-    const __m128i head = load16(units);
-    const __m128i tail = load16(units + size - 8);
-    store8(bytes, _mm_packus_epi16(head, head));
-    store8(bytes + size - 8, _mm_packus_epi16(tail, tail));
-    return;
-  }
   if (size >= 4) {
-    const __m128i head = load8(units);
-    const __m128i tail = load8(units + size - 4);
-    store4(bytes, _mm_packus_epi16(head, head));
-    store4(bytes + size - 4, _mm_packus_epi16(tail, tail));
+    const std::size_t half = size >= 8 ? 8 : 4;
+    for (const std::size_t at : {std::size_t{0}, size - half}) {
+      const __m128i block = half == 8 ? load16(units + at) : load8(units + at);
+      const __m128i narrowed = _mm_packus_epi16(block, block);
+      if (half == 8) {
+        store8(bytes + at, narrowed);
+      } else {
+        store4(bytes + at, narrowed);
+      }
+    }
     return;
   }
 #endif

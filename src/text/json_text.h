@@ -81,25 +81,25 @@ class JsonTextWriter {
     return at;
   }
   void grow(std::size_t size);
+  // Copies `size` bytes, one to two `Word`s, as a first and a last word that overlap.
+  template <typename Word>
+  static void copy_words(char* at, const char* from, std::size_t size) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(at, &head, sizeof head);
+    std::memcpy(at + size - sizeof tail, &tail, sizeof tail);
+  }
   // Copies `text` to `at`. Most pieces are a few bytes: those up to 16 are copied in two
   // overlapping words, or byte by byte below four, instead of through a call.
   static void copy(char* at, std::string_view text) {
     const std::size_t size = text.size();
     const char* const from = text.data();
     if (size >= 8 && size <= 16) {
-      std::uint64_t head;
-      std::uint64_t tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + size - 8, 8);
-      std::memcpy(at, &head, 8);
-      std::memcpy(at + size - 8, &tail, 8);
+      copy_words<std::uint64_t>(at, from, size);
     } else if (size >= 4 && size < 8) {
-      std::uint32_t head;
-      std::uint32_t tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + size - 4, 4);
-      std::memcpy(at, &head, 4);
-      std::memcpy(at + size - 4, &tail, 4);
+      copy_words<std::uint32_t>(at, from, size);
     } else if (size > 16) {
       std::memcpy(at, from, size);
     } else if (size > 0) {  // one to three bytes: the first, the last and the middle one
