@@ -369,6 +369,9 @@ TEST(RunSelectTest, ThroughTheWorkerWithTheLimitClamped) {
   Result<QueryResult> stopped = select(ComWorker(), 1);
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.error().text(), "Internal error: Tallyra worker stopped.");
+  // The runtime waits until the worker has let go of it, as the server's does: the worker holds
+  // it until its answer is posted, which can be after the waiting task has already resumed.
+  pool.join();
 }
 
 }  // namespace
