@@ -120,8 +120,7 @@ void JsonTextWriter::escaped_body(std::string_view utf8) {
     // The library wrote it after all (with its quotes): keep the body between them.
     const std::string written(out_.data() + start, end_ - start);
     end_ = start;
-    const std::size_t quote_size = in_string_ ? 2 : 1;
-    punct(std::string_view(written).substr(quote_size, written.size() - 2 * quote_size));
+    punct(std::string_view(written).substr(quote_size(), written.size() - 2 * quote_size()));
   }
 }
 
@@ -135,7 +134,7 @@ void JsonTextWriter::string(std::string_view utf8) {
 bool JsonTextWriter::plain_ascii_string(std::u16string_view units) {
   if (failure_) return false;
   // Written as it is checked, in one pass; taken back when a unit needs more.
-  const std::size_t mark = in_string_ ? 2 : 1;
+  const std::size_t mark = quote_size();
   const std::size_t size = units.size() + 2 * mark;
   char* const at = room(size);
   if (ascii::narrow_plain_json_run(units.data(), units.size(), at + mark) != units.size()) {
@@ -149,11 +148,11 @@ bool JsonTextWriter::plain_ascii_string(std::u16string_view units) {
 
 void JsonTextWriter::quoted_plain(std::string_view text) {
   if (failure_) return;
-  const std::string_view mark = quote_mark();
-  char* const at = room(text.size() + 2 * mark.size());
-  copy(at, mark);
-  copy(at + mark.size(), text);
-  copy(at + mark.size() + text.size(), mark);
+  const std::size_t mark = quote_size();
+  char* const at = room(text.size() + 2 * mark);
+  put_quote_mark(at);
+  copy(at + mark, text);
+  put_quote_mark(at + mark + text.size());
 }
 
 void JsonTextWriter::key(std::string_view name) {

@@ -108,12 +108,10 @@ class JsonTextWriter {
       at[size / 2] = from[size / 2];
     }
   }
-  // The quotation mark of a string, escaped when everything is written inside a string.
-  std::string_view quote_mark() const {
-    return in_string_ ? std::string_view("\\\"") : std::string_view("\"");
-  }
-  void quote() { punct(quote_mark()); }
-  // The quotation mark written at `at`, which has room for it.
+  // The quotation mark of a string, escaped when everything is written inside a string: its size,
+  // written at the end of the text, written at `at`.
+  std::size_t quote_size() const { return in_string_ ? 2 : 1; }
+  void quote() { put_quote_mark(room(quote_size())); }
   void put_quote_mark(char* at) const {
     if (in_string_) {
       at[0] = '\\';
