@@ -61,16 +61,18 @@ bool has_number_syntax(std::string_view text) {
   return pos == text.size();
 }
 
-// A plain decimal of at most 15 digits ("1500.50", ".5", "7."), the common case: its digits as a
-// whole number divided by a power of ten. Both are exact in a double, so the one rounding of the
-// division gives the nearest double, as the full conversion does. Nothing for any other text.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A plain decimal of at most 15 digits ("1500.50", ".5", "7.", "-3"), the common case, in parts.
 template <typename Char>
-std::optional<double> plain_decimal(std::basic_string_view<Char> text) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::uint64_t digits = 0;
+std::optional<PlainDecimal> plain_decimal(std::basic_string_view<Char> text) {
+  PlainDecimal decimal;
+  if (!text.empty() && (text.front() == Char('+') || text.front() == Char('-'))) {
+    decimal.negative = text.front() == Char('-');
+    text.remove_prefix(1);
+  }
   std::size_t count = 0;
-  std::size_t fraction = 0;
   bool point = false;
   for (const Char c : text) {
     if (c == Char('.') && !point) {
@@ -78,30 +80,17 @@ std::optional<double> plain_decimal(std::basic_string_view<Char> text) {
       continue;
     }
     if (c < Char('0') || c > Char('9') || ++count > 15) return std::nullopt;
-    digits = digits * 10 + static_cast<std::uint64_t>(c - Char('0'));
-    if (point) ++fraction;
+    decimal.digits = decimal.digits * 10 + static_cast<std::uint64_t>(c - Char('0'));
+    if (point) ++decimal.fraction;
   }
   if (count == 0) return std::nullopt;
-  return static_cast<double>(digits) / kPowersOfTen[fraction];
-}
-
-// The optional sign in front of a plain decimal.
-template <typename Char>
-std::optional<double> signed_plain_decimal(std::basic_string_view<Char> text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == Char('+') || text.front() == Char('-'))) {
-    negative = text.front() == Char('-');
-    text.remove_prefix(1);
-  }
-  const std::optional<double> plain = plain_decimal(text);
-  if (!plain) return std::nullopt;
-  return negative ? -*plain : *plain;
+  return decimal;
 }
 
 }  // namespace
 
 std::optional<double> parse_decimal(std::string_view text, bool words) {
-  if (const std::optional<double> plain = signed_plain_decimal(text)) return plain;
+  if (const std::optional<PlainDecimal> plain = plain_decimal(text)) return plain->value();
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -125,8 +114,27 @@ std::optional<double> parse_decimal(std::string_view text, bool words) {
   return negative ? -value : value;
 }
 
+double PlainDecimal::value() const {
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+  return negative ? -magnitude : magnitude;
+}
+
+std::optional<std::int64_t> PlainDecimal::whole() const {
+  // The power of ten as an integer: exact, as every power up to 1e15 is in a double.
+  const auto scale = static_cast<std::uint64_t>(kPowersOfTen[fraction]);
+  if (digits % scale != 0) return std::nullopt;
+  const auto magnitude = static_cast<std::int64_t>(digits / scale);
+  return negative ? -magnitude : magnitude;
+}
+
+std::optional<PlainDecimal> read_plain_decimal(std::u16string_view text) {
+  return plain_decimal(text);
+}
+
 std::optional<double> parse_plain_decimal(std::u16string_view text) {
-  return signed_plain_decimal(text);
+  const std::optional<PlainDecimal> plain = plain_decimal(text);
+  if (!plain) return std::nullopt;
+  return plain->value();
 }
 
 }  // namespace tallyra::platform

@@ -85,39 +85,6 @@ void write_float(text::JsonTextWriter& writer, double x) {
   }
 }
 
-// A plain decimal text whose fraction is only zeros ("1500.00", "-7", ".0"), as many amounts
-// come, written as the integer `float_to_json` makes of it, from its units without the detour
-// through a double; false, with nothing written, for any other text. It takes only what
-// `parse_plain_decimal` reads (at most 15 digits, a sign, one point), so the number is the exact
-// integer that the long way writes; a negative zero is written 0, as there.
-bool write_whole_decimal(text::JsonTextWriter& writer, std::u16string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (!text.empty() && (text.front() == u'+' || text.front() == u'-')) {
-    negative = text.front() == u'-';
-    i = 1;
-  }
-  std::int64_t whole = 0;
-  int digits = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'.' && !point) {
-      point = true;
-      continue;
-    }
-    if (c < u'0' || c > u'9' || ++digits > 15) return false;
-    if (point) {
-      if (c != u'0') return false;
-    } else {
-      whole = whole * 10 + (c - u'0');
-    }
-  }
-  if (digits == 0) return false;
-  writer.integer(negative ? -whole : whole);
-  return true;
-}
-
 // A BSTR's text as `variant_to_json` gives it, into `scratch`. The conversion of a BSTR to text
 // gives its units as they are, so they are read in place instead of through a copy; a text that
 // holds U+0000 is still left to the system's conversion.
@@ -226,11 +193,16 @@ void write_field_value(text::JsonTextWriter& writer, const platform::Variant& va
       return;
     }
     if (value.vt == platform::kVtBstr) {
-      // Plain decimal text, as most values come, is read straight from its units; any other text
-      // (blanks, an exponent, words) the long way, with the same result.
-      if (write_whole_decimal(writer, value.s)) return;
-      if (const std::optional<double> plain = platform::parse_plain_decimal(value.s)) {
-        write_float(writer, *plain);
+      // Plain decimal text, as most values come, is read straight from its units, and a whole
+      // amount ("1500.00") written as the integer it is without the detour through a double; any
+      // other text (blanks, an exponent, words) the long way, with the same result.
+      if (const std::optional<platform::PlainDecimal> plain =
+              platform::read_plain_decimal(value.s)) {
+        if (const std::optional<std::int64_t> whole = plain->whole()) {
+          writer.integer(*whole);
+        } else {
+          write_float(writer, plain->value());
+        }
         return;
       }
       bstr_text(value, scratch);
