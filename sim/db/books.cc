@@ -108,33 +108,13 @@ void Books::post(const PostingHead& head, const std::vector<LedgerLine>& posting
     fail("Unbalanced posting of " + head.docno);
     return;
   }
-  // Each line in the company's currency; what rounding leaves over goes to the largest line of
-  // the short side, so that the local amounts balance as well.
-  std::vector<LedgerLine> local = postings;
-  Cents local_dr = 0;
-  Cents local_cr = 0;
-  for (LedgerLine& line : local) {
-    line.dr = to_local(line.dr, rate);
-    line.cr = to_local(line.cr, rate);
-    local_dr += line.dr;
-    local_cr += line.cr;
+  // Each line in the company's currency, balanced by the rule the application's saves follow.
+  const std::optional<std::vector<LedgerLine>> converted = local_lines(postings, rate * 10000);
+  if (!converted) {
+    fail("Unbalanced posting of " + head.docno);
+    return;
   }
-  if (local_dr != local_cr) {
-    const bool credit_short = local_dr > local_cr;
-    LedgerLine* largest = nullptr;
-    for (LedgerLine& line : local) {
-      const Cents amount = credit_short ? line.cr : line.dr;
-      if (amount != 0 &&
-          (largest == nullptr || amount > (credit_short ? largest->cr : largest->dr)))
-        largest = &line;
-    }
-    if (largest == nullptr) {
-      fail("Unbalanced posting of " + head.docno);
-      return;
-    }
-    (credit_short ? largest->cr : largest->dr) +=
-        credit_short ? local_dr - local_cr : local_cr - local_dr;
-  }
+  const std::vector<LedgerLine>& local = *converted;
   const std::string& code_of_currency = currency.empty() ? masters_.currency : currency;
   for (std::size_t i = 0; i < postings.size(); ++i) {
     const LedgerLine& posting = postings[i];

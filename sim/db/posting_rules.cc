@@ -39,6 +39,38 @@ void costs(std::vector<LedgerLine>& out, const PostingInput& in, bool debit) {
 
 }  // namespace
 
+std::int64_t local_amount(std::int64_t amount, std::int64_t rate) {
+  // The product may pass 64 bits (a billion at 4.4375 is 4.4e19 in units of 10^-10).
+  __extension__ using Wide = __int128;
+  const Wide scaled = static_cast<Wide>(amount) * rate;
+  const Wide half = 50000000;
+  return static_cast<std::int64_t>((scaled >= 0 ? scaled + half : scaled - half) / 100000000);
+}
+
+std::optional<std::vector<LedgerLine>> local_lines(const std::vector<LedgerLine>& lines,
+                                                   std::int64_t rate) {
+  std::vector<LedgerLine> local = lines;
+  std::int64_t dr = 0;
+  std::int64_t cr = 0;
+  for (LedgerLine& line : local) {
+    line.dr = local_amount(line.dr, rate);
+    line.cr = local_amount(line.cr, rate);
+    dr += line.dr;
+    cr += line.cr;
+  }
+  if (dr == cr) return local;
+  const bool credit_short = dr > cr;
+  LedgerLine* largest = nullptr;
+  for (LedgerLine& line : local) {
+    const std::int64_t amount = credit_short ? line.cr : line.dr;
+    if (amount != 0 && (largest == nullptr || amount > (credit_short ? largest->cr : largest->dr)))
+      largest = &line;
+  }
+  if (largest == nullptr) return std::nullopt;
+  (credit_short ? largest->cr : largest->dr) += credit_short ? dr - cr : cr - dr;
+  return local;
+}
+
 std::int64_t tax_on(std::int64_t amount, std::int64_t rate) {
   const std::int64_t scaled = amount * rate;
   return (scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,20 @@ std::vector<LedgerLine> postings_of(const PostingInput& input);
 // from zero.
 std::int64_t tax_on(std::int64_t amount, std::int64_t rate);
 
+// An amount in a document's currency in the company's, at `rate` in units of 10^-8 (4.4375 is
+// 443750000), to the cent, halves away from zero.
+std::int64_t local_amount(std::int64_t amount, std::int64_t rate);
+
+// The lines in the company's currency at `rate`: each line converted, and what rounding leaves
+// over added to the largest line of the short side (the first of equals), so that the local
+// amounts balance as the lines do. Nothing when no line of the short side can take it.
+std::optional<std::vector<LedgerLine>> local_lines(const std::vector<LedgerLine>& lines,
+                                                   std::int64_t rate);
+
 inline constexpr char kDefaultTaxAccount[] = "420-000";
 inline constexpr char kDebtorsControl[] = "300-000";
 inline constexpr char kCreditorsControl[] = "400-000";
+// Where the difference goes when a document knocks off one booked at another rate.
+inline constexpr char kExchangeDifferenceAccount[] = "710-000";
 
 }  // namespace tallyra::sim
