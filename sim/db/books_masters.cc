@@ -233,6 +233,10 @@ void Books::write_masters(Day created) {
 }
 
 void Books::finish() {
+  for (const AccountDef& def : masters_.later_accounts) {
+    write_account(writer_, account_keys_, next_key(), def.code, def.description, def.type,
+                  def.parent, def.special);
+  }
   for (const PartyDef& def : masters_.customers) {
     writer_.run("UPDATE AR_CUSTOMER SET OUTSTANDING = ? WHERE CODE = ?",
                 {money(balance(def.code)), def.code});

@@ -99,6 +99,8 @@ struct CompanyMasters {
   std::string currency{};
   std::vector<CurrencyDef> foreign_currencies;
   std::vector<AccountDef> accounts;
+  // Accounts opened after every document was written: their keys come after all others.
+  std::vector<AccountDef> later_accounts;
   std::vector<PartyDef> customers;
   std::vector<PartyDef> suppliers;
   std::vector<ItemDef> items;

@@ -3,6 +3,7 @@
 
 #include "sim/db/calendar.h"
 #include "sim/db/company_masters.h"
+#include "sim/db/posting_rules.h"
 
 namespace tallyra::sim {
 namespace {
@@ -428,6 +429,8 @@ CompanyMasters build() {
   m.foreign_currencies = {{"SGD", "Singapore Dollar", "S$", 34125},
                           {"USD", "US Dollar", "US$", 44375}};
   m.accounts = chart_of_accounts();
+  m.later_accounts = {
+      {kExchangeDifferenceAccount, "Realised Exchange Difference", "OI", "_OI_", ""}};
   m.customers = customers();
   m.suppliers = suppliers();
   m.items = items();
