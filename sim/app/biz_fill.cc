@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "sim/app/biz_defaults.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/names.h"
 #include "sim/app/put_value.h"
@@ -88,22 +89,25 @@ void start_new(BizRecord& record) {
 
 void after_put(BizRecord& record, Section& section, std::size_t field, const Value& before) {
   if (&section != &record.main() || record.type.family != BizFamily::kDocument) return;
-  if (record.type.party == PartySide::kNone) return;
-  if (!same_name(section.fields[field].name, "CODE")) return;
-  const Value& now = section.rows[section.position][field];
-  if (now == before) return;
   Database* database = reach(record);
   if (database == nullptr) return;
-  const std::string code = text_of(now);
-  fill_party(record, *database, code);
-  if (record.type.knocks_off) fill_knock_off(record, code, 0, false);
+  const Value& now = section.rows[section.position][field];
+  const std::string& name = section.fields[field].name;
+  const bool changed = now != before;
+  if (record.type.party != PartySide::kNone && same_name(name, "CODE") && changed) {
+    const std::string code = text_of(now);
+    fill_party(record, *database, code);
+    if (record.type.knocks_off) fill_knock_off(record, code, 0, false);
+  }
+  after_header_put(record, *database, name, changed);
 }
 
 void compute_line(BizRecord& record, Section& detail, std::size_t row) {
   Database* database = reach(record);
+  const std::int64_t rate = document_rate(record.main());
   if (detail.field("DR") >= 0) {  // journal lines
-    detail.set(row, "LOCALDR", detail.get(row, "DR"));
-    detail.set(row, "LOCALCR", detail.get(row, "CR"));
+    set_money(detail, row, "LOCALDR", local_amount(money_of(detail, row, "DR"), rate));
+    set_money(detail, row, "LOCALCR", local_amount(money_of(detail, row, "CR"), rate));
     return;
   }
   const bool items = detail.field("ITEMCODE") >= 0;
@@ -151,7 +155,7 @@ void compute_line(BizRecord& record, Section& detail, std::size_t row) {
   } else {
     amount = money_of(detail, row, "AMOUNT");
   }
-  set_money(detail, row, "LOCALAMOUNT", amount);
+  set_money(detail, row, "LOCALAMOUNT", local_amount(amount, rate));
   if (detail.field("TAXAMT") < 0) return;
   const std::string tax = text_of(detail.get(row, "TAX"));
   std::optional<TaxInfo> info;
@@ -159,7 +163,7 @@ void compute_line(BizRecord& record, Section& detail, std::size_t row) {
   const std::int64_t tax_amount = info ? tax_on(amount, info->rate) : 0;
   detail.set(row, "TAXRATE", info ? Value{std::to_string(info->rate / 100) + "%"} : Value{});
   set_money(detail, row, "TAXAMT", tax_amount);
-  set_money(detail, row, "LOCALTAXAMT", tax_amount);
+  set_money(detail, row, "LOCALTAXAMT", local_amount(tax_amount, rate));
   set_money(detail, row, "TAXABLEAMT", info ? amount : 0);
 }
 
@@ -176,7 +180,7 @@ void compute_totals(BizRecord& record) {
     }
     set_money(main, main.position, "DOCAMT", total);
   }
-  set_money(main, main.position, "LOCALDOCAMT", total);
+  set_money(main, main.position, "LOCALDOCAMT", local_amount(total, document_rate(main)));
   if (Section* knock_off = record.section(kKnockOffSection)) {
     std::int64_t applied = 0;
     for (std::size_t row = 0; row < knock_off->rows.size(); ++row) {

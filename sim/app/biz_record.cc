@@ -111,6 +111,7 @@ Status ensure_layout(BizRecord& record) {
 }
 
 void clear_sections(BizRecord& record) {
+  record.given.clear();
   for (Section& s : record.sections) {
     s.rows.clear();
     s.position = 0;

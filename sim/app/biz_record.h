@@ -64,6 +64,9 @@ struct BizRecord {
   // The parameters that Open selects by: Code (code tables, parties, accounts) or DocKey.
   Value code_param;
   Value key_param;
+  // The main fields the caller put since the record was made, loaded or emptied: what the
+  // application derives (a rate, a due date) never overwrites them.
+  std::vector<std::string> given;
 
   // The company database, or why it cannot be reached.
   Result<Database*> database();

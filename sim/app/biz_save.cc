@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 
+#include "sim/app/biz_defaults.h"
 #include "sim/app/biz_fill.h"
+#include "sim/app/biz_home_lines.h"
 #include "sim/app/biz_load.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/biz_save_detail.h"
@@ -334,6 +336,7 @@ Status save_document(BizRecord& record, Database& db) {
   }
   for (Section& s : record.sections) s.editing = false;
   compute_totals(record);
+  fill_missing_due_date(record, db);
   if (Status checked = validate(db, record); !checked) return checked;
   if (Status checked = validate_transfers(db, record); !checked) return checked;
 
@@ -416,7 +419,7 @@ Status save_document(BizRecord& record, Database& db) {
   }
   // The ledger.
   PostingInput input = posting_input(db, record);
-  const std::vector<LedgerLine> lines = postings_of(input);
+  std::vector<LedgerLine> lines = postings_of(input);
   std::int64_t dr = 0;
   std::int64_t cr = 0;
   for (const auto& line : lines) {
@@ -429,10 +432,13 @@ Status save_document(BizRecord& record, Database& db) {
   const std::string journal = main.field("JOURNAL") >= 0 && !text_of(main.get("JOURNAL")).empty()
                                   ? text_of(main.get("JOURNAL"))
                                   : journal_of(type, input.method);
-  for (const auto& line : lines) {
+  auto local = home_currency_lines(db, record, lines, applied);
+  if (!local) return std::move(local).error();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     auto fresh = next_key(db);
     if (!fresh) return std::move(fresh).error();
-    out.push_back(gl_insert(*fresh, line, main, docno, doc_type_of(type), key, journal, cancelled));
+    out.push_back(gl_insert(*fresh, lines[i], (*local)[i], document_rate(main), main, docno,
+                            doc_type_of(type), key, journal, cancelled));
   }
   // Knock-offs.
   for (const auto& [table, target, amount, doc_type] : applied) {
@@ -444,7 +450,8 @@ Status save_document(BizRecord& record, Database& db) {
                   std::to_string(*fresh) + ", " + sql_text(doc_type_of(type)) + ", " +
                   std::to_string(key) + ", " + sql_text(doc_type) + ", " + std::to_string(target) +
                   ", " + sql_literal(main.get("DOCDATE"), {"DOCDATE", ColumnKind::kDate, 0}) +
-                  ", " + sql_money(amount) + ", " + sql_money(amount) + ")");
+                  ", " + sql_money(amount) + ", " +
+                  sql_money(local_amount(amount, document_rate(main))) + ")");
     if (!cancelled) {
       out.push_back("UPDATE " + table + " SET PAYMENTAMT = PAYMENTAMT + " + sql_money(amount) +
                     " WHERE DOCKEY = " + std::to_string(target));

@@ -223,9 +223,10 @@ PostingInput posting_input(Database& db, BizRecord& record) {
   return in;
 }
 
-std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const Section& main,
-                      const std::string& docno, std::string_view doc_type, std::int64_t doc_key,
-                      const std::string& journal, bool cancelled) {
+std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const LedgerLine& local,
+                      std::int64_t rate, const Section& main, const std::string& docno,
+                      std::string_view doc_type, std::int64_t doc_key, const std::string& journal,
+                      bool cancelled) {
   const std::string currency = text_of(main.get("CURRENCYCODE"));
   return "INSERT INTO GL_TRANS (DOCKEY, CODE, POSTDATE, TAXDATE, REF1, FROMDOCTYPE, FROMDOCKEY, "
          "JOURNAL, DESCRIPTION, PROJECT, CURRENCYCODE, CURRENCYRATE, DR, CR, LOCALDR, LOCALCR, "
@@ -234,8 +235,9 @@ std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const Secti
          posting_date(main, "POSTDATE") + ", " + posting_date(main, "TAXDATE") + ", " +
          sql_text(docno) + ", " + sql_text(doc_type) + ", " + std::to_string(doc_key) + ", " +
          sql_text(journal) + ", " + sql_text(line.description) + ", '----', " +
-         sql_text(currency.empty() ? "MYR" : currency) + ", 1, " + sql_money(line.dr) + ", " +
-         sql_money(line.cr) + ", " + sql_money(line.dr) + ", " + sql_money(line.cr) + ", " +
+         sql_text(currency.empty() ? "MYR" : currency) + ", " +
+         std::get<std::string>(numeric_value(rate, 8)) + ", " + sql_money(line.dr) + ", " +
+         sql_money(line.cr) + ", " + sql_money(local.dr) + ", " + sql_money(local.cr) + ", " +
          (cancelled ? "TRUE" : "FALSE") + ")";
 }
 

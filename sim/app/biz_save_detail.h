@@ -37,9 +37,11 @@ Status write_lines(Database& db, Statements& out, std::string_view table, Sectio
 void write_ledger_copy(Database& db, Statements& out, const BizType& type, const Section& main,
                        const Section* detail, std::int64_t key, bool insert, std::int64_t applied);
 PostingInput posting_input(Database& db, BizRecord& record);
-std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const Section& main,
-                      const std::string& docno, std::string_view doc_type, std::int64_t doc_key,
-                      const std::string& journal, bool cancelled);
+// One ledger line: `line` in the document's currency, `local` in the company's at `rate`.
+std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const LedgerLine& local,
+                      std::int64_t rate, const Section& main, const std::string& docno,
+                      std::string_view doc_type, std::int64_t doc_key, const std::string& journal,
+                      bool cancelled);
 
 }  // namespace tallyra::sim::biz_save_detail
 
