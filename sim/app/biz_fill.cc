@@ -6,6 +6,7 @@
 
 #include "sim/app/biz_defaults.h"
 #include "sim/app/biz_lookup.h"
+#include "sim/app/biz_transfer.h"
 #include "sim/app/names.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
@@ -137,6 +138,7 @@ void compute_line(BizRecord& record, Section& detail, std::size_t row) {
       detail.field("ACCOUNT") >= 0 && text_of(detail.get(row, "ACCOUNT")).empty()) {
     detail.set(row, "ACCOUNT", std::string("500-000"));
   }
+  if (database != nullptr) limit_transferred_quantity(record, *database, detail, row);
   const std::int64_t qty = units_of(detail.get(row, "QTY"), 4);
   if (detail.field("SQTY") >= 0) detail.set(row, "SQTY", numeric_value(qty, 4));
   std::int64_t amount = 0;

@@ -11,6 +11,7 @@
 #include "sim/app/biz_load.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/biz_save_detail.h"
+#include "sim/app/biz_transfer.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
 #include "sim/db/posting_rules.h"
@@ -330,6 +331,7 @@ std::variant<std::string, std::monostate> transferred_to(Database& db, std::int6
 Status save_document(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   Section& main = record.main();
+  if (Status left = drop_lines_with_nothing_left(record, db); !left) return left;
   if (Section* detail = record.section(kDetailSection)) {
     for (std::size_t row = 0; row < detail->rows.size(); ++row) compute_line(record, *detail, row);
     detail->editing = false;
