@@ -111,6 +111,14 @@ class EngineBooks(unittest.TestCase):
         self.assertEqual(mine[0]["DAYS_OVERDUE"], 15)
         self.assert_books_agree("300-A0001")
 
+        # A new date moves the due date with it; a change of anything else leaves it.
+        self.value("update_record", {"record_type": "AR_IV", "reference": invoice["DOCNO"],
+                                     "fields": {"DOCDATE": day(40)}})
+        self.value("update_record", {"record_type": "AR_IV", "reference": invoice["DOCNO"],
+                                     "fields": {"DESCRIPTION": "Overdue, dated again"}})
+        self.assertEqual(self.rows("SELECT DUEDATE FROM AR_IV WHERE DOCNO = '" +
+                                   invoice["DOCNO"] + "'"), [{"DUEDATE": day(10)}])
+
     def test_foreign_documents_at_their_rate(self):
         customer = "300-W0001"  # billed in US dollars, 4.4375 in CURRENCY
         start = self.value("account_ledger", {"account_code": customer})["closing_balance"]
@@ -142,6 +150,12 @@ class EngineBooks(unittest.TestCase):
             "fields": {"CODE": customer, "DOCDATE": day(30), "CURRENCYRATE": 4.45},
             "lines": [{"ACCOUNT": "500-000", "DESCRIPTION": "A", "AMOUNT": 0.01},
                       {"ACCOUNT": "501-000", "DESCRIPTION": "B", "AMOUNT": 0.01}]})
+        self.assertEqual(self.ledger("AR_IV", given["DOCNO"]),
+                         [(customer, 0.09, 0, 4.45), ("500-000", 0, 0.05, 4.45),
+                          ("501-000", 0, 0.04, 4.45)])
+        # A stored document keeps its rate when it is changed.
+        self.value("update_record", {"record_type": "AR_IV", "reference": given["DOCNO"],
+                                     "fields": {"DESCRIPTION": "Samples"}})
         self.assertEqual(self.ledger("AR_IV", given["DOCNO"]),
                          [(customer, 0.09, 0, 4.45), ("500-000", 0, 0.05, 4.45),
                           ("501-000", 0, 0.04, 4.45)])
