@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo_books.h"
+#include "sim/app/save_conflicts.h"
 
 namespace tallyra::sim {
 namespace {
@@ -149,6 +150,37 @@ TEST_F(BooksRulesTest, TwoApplicationsSavingAtOnceEachTakeTheirOwnNumber) {
   EXPECT_EQ(distinct.size(), 2u * kEach);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM AR_PM"), std::to_string(std::stoi(payments) + 2 * kEach));
   expect_books_balance();
+}
+
+// What a save that collided with another process's says, in the application's words.
+TEST(SaveCollisionTest, TheDatabasesWordsNeverReachTheCaller) {
+  auto record_of = [](std::string_view type, const char* field, const char* value) {
+    BizRecord record(*find_biz_type(type), std::make_shared<Session>());
+    record.sections.push_back(section_of(kMainSection, {{field, ColumnKind::kText}}));
+    record.main().rows.push_back({Value{std::string(value)}});
+    return record;
+  };
+  const ToolError duplicate = ToolError::message(
+      "violation of PRIMARY or UNIQUE KEY constraint \"PK_AREA\" on table \"AREA\"");
+  const ToolError docno = ToolError::message(
+      "attempt to store duplicate value (visible to active transactions) in unique index "
+      "\"UX_AR_PM_DOCNO\"");
+  const ToolError conflict =
+      ToolError::message("deadlock\nupdate conflicts with concurrent update");
+  const ToolError other = ToolError::message("Customer 300-X not found.");
+  for (const ToolError* error : {&duplicate, &docno, &conflict}) {
+    EXPECT_TRUE(collided(*error)) << error->text();
+  }
+  EXPECT_FALSE(collided(other));
+
+  BizRecord payment = record_of("AR_PM", "DOCNO", "PM-00009");
+  EXPECT_EQ(collision_refusal(payment, docno).text(),
+            "Document number PM-00009 was taken by another user at the same time; save again.");
+  EXPECT_EQ(collision_refusal(payment, conflict).text(),
+            "Another user saved at the same time; save again.");
+  EXPECT_EQ(collision_refusal(payment, other).text(), "Customer 300-X not found.");
+  BizRecord area = record_of("AREA", "CODE", "KL");
+  EXPECT_EQ(collision_refusal(area, duplicate).text(), "Code KL already exists.");
 }
 
 }  // namespace
