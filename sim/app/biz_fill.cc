@@ -10,6 +10,7 @@
 #include "sim/app/names.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
+#include "sim/app/value_bounds.h"
 #include "sim/db/calendar.h"
 
 namespace tallyra::sim {
@@ -146,13 +147,12 @@ void compute_line(BizRecord& record, Section& detail, std::size_t row) {
     const std::int64_t price = units_of(detail.get(row, "UNITPRICE"), 4);
     // qty and price in units of 0.0001: their product in units of 10^-8, rounded to cents.
     const long double exact = static_cast<long double>(qty) * static_cast<long double>(price);
-    amount = static_cast<std::int64_t>(std::llround(exact / 1000000.0L)) -
-             money_of(detail, row, "DISCAMT");
+    amount = add_units(bounded_units(exact / 1000000.0L), -money_of(detail, row, "DISCAMT"));
     set_money(detail, row, "AMOUNT", amount);
   } else if (detail.field("UNITCOST") >= 0 && detail.field("QTY") >= 0) {  // stock lines
     const std::int64_t cost = units_of(detail.get(row, "UNITCOST"), 4);
     const long double exact = static_cast<long double>(qty) * static_cast<long double>(cost);
-    amount = static_cast<std::int64_t>(std::llround(exact / 1000000.0L));
+    amount = bounded_units(exact / 1000000.0L);
     set_money(detail, row, "AMOUNT", amount);
   } else {
     amount = money_of(detail, row, "AMOUNT");
@@ -177,8 +177,9 @@ void compute_totals(BizRecord& record) {
     total = 0;
     const bool journal = detail->field("DR") >= 0;
     for (std::size_t row = 0; row < detail->rows.size(); ++row) {
-      total += journal ? money_of(*detail, row, "DR")
-                       : money_of(*detail, row, "AMOUNT") + money_of(*detail, row, "TAXAMT");
+      total = add_units(total, journal ? money_of(*detail, row, "DR")
+                                       : add_units(money_of(*detail, row, "AMOUNT"),
+                                                   money_of(*detail, row, "TAXAMT")));
     }
     set_money(main, main.position, "DOCAMT", total);
   }
@@ -187,9 +188,9 @@ void compute_totals(BizRecord& record) {
     std::int64_t applied = 0;
     for (std::size_t row = 0; row < knock_off->rows.size(); ++row) {
       const auto* marked = std::get_if<bool>(&knock_off->get(row, "KNOCKOFF"));
-      if (marked && *marked) applied += money_of(*knock_off, row, "KOAMT");
+      if (marked && *marked) applied = add_units(applied, money_of(*knock_off, row, "KOAMT"));
     }
-    set_money(main, main.position, "UNAPPLIEDAMT", total - applied);
+    set_money(main, main.position, "UNAPPLIEDAMT", add_units(total, -applied));
   }
 }
 

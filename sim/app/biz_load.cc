@@ -23,6 +23,13 @@ Status read_into(Database& database, Section& section, const std::string& sql) {
   return Ok{};
 }
 
+// A text column equal to `text` byte for byte: the database alone would also match the text
+// with blanks after it.
+std::string exactly(std::string_view column, std::string_view text) {
+  return std::string(column) + " = " + sql_text(text) + " AND OCTET_LENGTH(" + std::string(column) +
+         ") = " + std::to_string(text.size());
+}
+
 }  // namespace
 
 bool keyed_by_dockey(const BizType& type) {
@@ -49,8 +56,8 @@ Result<bool> load_by_key(BizRecord& record, const Value& key) {
     where = "DOCKEY = " + std::to_string(*number);
   } else {
     const auto* code = std::get_if<std::string>(&key);
-    if (code == nullptr) return false;
-    where = "CODE = " + sql_text(*code);
+    if (code == nullptr || code->empty()) return false;
+    where = exactly("CODE", *code);
   }
   Section& main = record.main();
   if (Status read = read_into(database, main, "SELECT * FROM " + table + " WHERE " + where);
@@ -100,10 +107,12 @@ Result<Value> find_key_by_ref(BizRecord& record, std::string_view field, std::st
   const int index = main.field(field);
   if (index < 0) return ToolError::message("Field '" + std::string(field) + "' not found");
   const std::string column = main.fields[static_cast<std::size_t>(index)].name;
+  // An empty text names no record, not even one whose number is blank.
+  if (text.empty()) return Value{};
   const char* key = keyed_by_dockey(record.type) ? "DOCKEY" : "CODE";
-  Result<Rows> read = read_rows(**reached, std::string("SELECT FIRST 1 ") + key + " FROM " +
-                                               std::string(record.type.table) + " WHERE " + column +
-                                               " = " + sql_text(text));
+  Result<Rows> read =
+      read_rows(**reached, std::string("SELECT FIRST 1 ") + key + " FROM " +
+                               std::string(record.type.table) + " WHERE " + exactly(column, text));
   if (!read) return std::move(read).error();
   const Rows& rows = *read;
   if (rows.rows.empty()) return Value{};

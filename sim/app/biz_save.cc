@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "sim/app/biz_checks.h"
 #include "sim/app/biz_defaults.h"
 #include "sim/app/biz_fill.h"
 #include "sim/app/biz_home_lines.h"
@@ -13,6 +14,7 @@
 #include "sim/app/biz_save_detail.h"
 #include "sim/app/biz_transfer.h"
 #include "sim/app/put_value.h"
+#include "sim/app/save_conflicts.h"
 #include "sim/app/sql_rows.h"
 #include "sim/db/posting_rules.h"
 
@@ -340,6 +342,7 @@ Status save_document(BizRecord& record, Database& db) {
   compute_totals(record);
   fill_missing_due_date(record, db);
   if (Status checked = validate(db, record); !checked) return checked;
+  if (Status checked = check_document(db, record); !checked) return checked;
   if (Status checked = validate_transfers(db, record); !checked) return checked;
 
   const bool is_new = record.mode == RecordMode::kInsert;
@@ -354,6 +357,9 @@ Status save_document(BizRecord& record, Database& db) {
   }
   if (Status checked = refuse_posted_elsewhere(db, type, is_new ? 0 : *old_key); !checked)
     return checked;
+  if (!is_new) {
+    if (Status kept = check_party_kept(db, type, *old_key, main); !kept) return kept;
+  }
 
   Statements out;
   // The number.
@@ -526,10 +532,22 @@ Status save_record(BizRecord& record) {
   Database& db = **reached;
   // A refused save leaves the record as it was filled, without the number or keys it was given.
   const std::vector<Section> filled = record.sections;
-  Status saved = record.type.family == BizFamily::kDocument ? save_document(record, db)
-                                                            : save_master(record, db);
-  if (!saved) record.sections = filled;
-  return saved;
+  const bool numbered_here = text_of(record.main().get("DOCNO")) == "<<New>>";
+  auto save = [&] {
+    return record.type.family == BizFamily::kDocument ? save_document(record, db)
+                                                      : save_master(record, db);
+  };
+  Status saved = save();
+  // Another process took the number first: the next free one is taken.
+  for (int attempt = 1;
+       !saved && numbered_here && collided(saved.error()) && attempt < kSaveAttempts; ++attempt) {
+    record.sections = filled;
+    saved = save();
+  }
+  if (saved) return saved;
+  ToolError refusal = collision_refusal(record, saved.error());
+  record.sections = filled;
+  return refusal;
 }
 
 Status delete_record(BizRecord& record) {

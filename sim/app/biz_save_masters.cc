@@ -1,7 +1,9 @@
 // Saving and deleting master records: customers, suppliers, items, accounts and code tables.
+#include "sim/app/biz_checks.h"
 #include "sim/app/biz_load.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/biz_save_detail.h"
+#include "sim/app/master_use.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
 
@@ -9,19 +11,6 @@ namespace tallyra::sim {
 namespace {
 
 using namespace biz_save_detail;
-
-std::string label_of(const BizType& type) {
-  switch (type.family) {
-    case BizFamily::kParty:
-      return std::string(party_word(type.party));
-    case BizFamily::kItem:
-      return "Item";
-    case BizFamily::kAccount:
-      return "Account";
-    default:
-      return "Code";
-  }
-}
 
 bool exists(Database& db, const std::string& sql) { return first_row(db, sql).has_value(); }
 
@@ -80,7 +69,8 @@ Status save_master(BizRecord& record, Database& db) {
   Section& main = record.main();
   const bool is_new = record.mode == RecordMode::kInsert;
   const std::string code = text_of(main.get("CODE"));
-  if (code.empty()) return ToolError::message(label_of(type) + " code can't be empty.");
+  if (code.empty()) return ToolError::message(master_code_word(type) + " can't be empty.");
+  if (Status checked = check_code_text(master_code_word(type), code); !checked) return checked;
   if (type.family == BizFamily::kParty && text_of(main.get("COMPANYNAME")).empty()) {
     return ToolError::message("Company name can't be empty.");
   }
@@ -88,7 +78,7 @@ Status save_master(BizRecord& record, Database& db) {
   std::int64_t key = 0;
   if (is_new) {
     if (exists(db, "SELECT CODE FROM " + table + " WHERE CODE = " + sql_text(code))) {
-      return ToolError::message(label_of(type) + " " + code + " already exists.");
+      return ToolError::message(master_label(type) + " " + code + " already exists.");
     }
   } else {
     const std::string stored = by_dockey ? std::string() : text_of(record.code_param);
@@ -167,48 +157,14 @@ Status delete_master(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   const std::string table(type.table);
   const std::string code = text_of(record.main().get("CODE"));
-  const ToolError refused =
-      ToolError::message(label_of(type) + " " + code + " is in use and can't be deleted.");
+  if (Status free = refuse_master_in_use(db, record); !free) return free;
   Statements out;
-  if (type.family == BizFamily::kParty || type.family == BizFamily::kAccount) {
-    if (exists(db, "SELECT FIRST 1 DOCKEY FROM GL_TRANS WHERE CODE = " + sql_text(code))) {
-      return refused;
-    }
-  }
   if (type.family == BizFamily::kParty) {
-    for (const BizType& other : biz_types()) {
-      if (other.family != BizFamily::kDocument || other.party != type.party) continue;
-      if (exists(db, "SELECT FIRST 1 DOCKEY FROM " + std::string(other.table) +
-                         " WHERE CODE = " + sql_text(code))) {
-        return refused;
-      }
-    }
     out.push_back("DELETE FROM " + table + "BRANCH WHERE CODE = " + sql_text(code));
     out.push_back("DELETE FROM GL_ACC WHERE CODE = " + sql_text(code));
   }
   if (type.family == BizFamily::kItem) {
-    for (const BizType& other : biz_types()) {
-      if (other.detail.empty()) continue;
-      // Tables without ITEMCODE fail the query; they hold no items.
-      if (exists(db, "SELECT FIRST 1 DTLKEY FROM " + std::string(other.detail) +
-                         " WHERE ITEMCODE = " + sql_text(code))) {
-        return refused;
-      }
-    }
     out.push_back("DELETE FROM ST_ITEM_UOM WHERE CODE = " + sql_text(code));
-  }
-  if (type.family == BizFamily::kAccount) {
-    const auto* key = std::get_if<std::int64_t>(&record.main().get("DOCKEY"));
-    if (key &&
-        exists(db, "SELECT FIRST 1 CODE FROM GL_ACC WHERE PARENT = " + std::to_string(*key))) {
-      return refused;
-    }
-    for (const char* party : {"AR_CUSTOMER", "AP_SUPPLIER"}) {
-      if (exists(db,
-                 "SELECT CODE FROM " + std::string(party) + " WHERE CODE = " + sql_text(code))) {
-        return refused;
-      }
-    }
   }
   out.push_back("DELETE FROM " + table + " WHERE CODE = " + sql_text(code));
   if (Status checked = db.execute(out); !checked) return checked;

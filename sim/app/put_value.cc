@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/text.h"
+#include "sim/app/value_bounds.h"
 #include "sim/db/calendar.h"
 #include "sim/db/column_values.h"
 
@@ -78,6 +79,8 @@ std::int64_t units_of(const Value& value, int places) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     // Plain decimal text such as "-1500.50".
     const bool negative = !text->empty() && (*text)[0] == '-';
+    // Held just past the bound, so that no text, however long, wraps around.
+    constexpr std::int64_t kHeld = kMaxUnits + 1;
     std::int64_t units = 0;
     int decimals = -1;
     for (char c : *text) {
@@ -85,18 +88,20 @@ std::int64_t units_of(const Value& value, int places) {
         decimals = 0;
       } else if (c >= '0' && c <= '9') {
         if (decimals >= places) continue;  // beyond the places asked for: dropped
-        units = units * 10 + (c - '0');
+        units = units >= kHeld / 10 ? kHeld : units * 10 + (c - '0');
         if (decimals >= 0) ++decimals;
       }
     }
-    for (int d = decimals < 0 ? 0 : decimals; d < places; ++d) units *= 10;
+    for (int d = decimals < 0 ? 0 : decimals; d < places; ++d) {
+      units = units >= kHeld / 10 ? kHeld : units * 10;
+    }
     return negative ? -units : units;
   }
   if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-    return *integer * static_cast<std::int64_t>(kPowers[places]);
+    return bounded_units(static_cast<long double>(*integer) * kPowers[places]);
   }
   if (const auto* number = std::get_if<double>(&value)) {
-    return static_cast<std::int64_t>(std::llround(*number * kPowers[places]));
+    return bounded_units(static_cast<long double>(*number * kPowers[places]));
   }
   return 0;
 }
@@ -116,12 +121,15 @@ Result<Value> put_value(const Column& column, const Variant& value) {
       if (is_text(value)) {
         std::string text = text_value(value);
         if (text.empty()) return Value{};
+        if (Status fits = check_length(column, text); !fits) return std::move(fits).error();
         return Value{std::move(text)};
       }
       auto text = platform::variant_to_text(value);
       if (!text.ok() || !is_number(value))
         return ToolError::message("Invalid value for field " + column.name);
-      return Value{platform::utf16_to_utf8(text.value)};
+      std::string shown = platform::utf16_to_utf8(text.value);
+      if (Status fits = check_length(column, shown); !fits) return std::move(fits).error();
+      return Value{std::move(shown)};
     }
     case ColumnKind::kSmallInt:
     case ColumnKind::kInteger:
@@ -148,10 +156,10 @@ Result<Value> put_value(const Column& column, const Variant& value) {
       if (is_text(value) && text_value(value).empty()) return Value{};
       Result<double> number = number_of(value, "floating point");
       if (!number) return std::move(number).error();
-      const double scaled = *number * kPowers[column.scale];
-      if (std::fabs(scaled) > 9.0e17)
-        return ToolError::message("Value out of range for field " + column.name);
-      return numeric_value(static_cast<std::int64_t>(std::llround(scaled)), column.scale);
+      const std::int64_t units =
+          bounded_units(static_cast<long double>(*number * kPowers[column.scale]));
+      if (!units_in_range(units)) return out_of_range(column.name, column.scale, show(value));
+      return numeric_value(units, column.scale);
     }
     case ColumnKind::kDouble: {
       Result<double> number = number_of(value, "floating point");
@@ -163,7 +171,10 @@ Result<Value> put_value(const Column& column, const Variant& value) {
       if (is_text(value)) {
         const std::string text = text_value(value);
         if (text.empty()) return Value{};
-        if (auto day = date_text(text)) return Value{*day};
+        if (auto day = date_text(text)) {
+          if (Status held = check_day(column, *day); !held) return std::move(held).error();
+          return Value{*day};
+        }
         return ToolError::message("'" + text + "' is not a valid date");
       }
       Result<double> number = number_of(value, "date");
@@ -171,6 +182,7 @@ Result<Value> put_value(const Column& column, const Variant& value) {
       const double day = *number;
       if (std::fabs(day) > 2958465.0)
         return ToolError::message("'" + show(value) + "' is not a valid date");
+      if (Status held = check_day(column, day); !held) return std::move(held).error();
       return Value{column.kind == ColumnKind::kDate ? std::floor(day) : day};
     }
     default:

@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "sim/app/args.h"
+#include "sim/app/biz_checks.h"
 #include "sim/app/biz_fill.h"
 #include "sim/app/dispatch_object.h"
 #include "sim/app/field_list.h"
@@ -67,6 +68,9 @@ class SectionField final : public DispatchObject {
     if (s.is_nested(field_)) return raises("Field " + s.fields[field_].name + " can't be modified");
     Result<Value> converted = put_value(s.fields[field_], value);
     if (!converted) return raises(converted.error().text());
+    if (Status fits = check_put(*record_, s, field_, *converted); !fits) {
+      return raises(fits.error().text());
+    }
     Value before = s.rows[s.position][field_];
     s.rows[s.position][field_] = std::move(*converted);
     after_put(*record_, s, field_, before);
@@ -123,11 +127,14 @@ class SectionDataset final : public DispatchObject {
  private:
   Section& section() { return record_->sections[section_]; }
 
-  void post() {
+  // A row the application refuses stays being edited, as it was.
+  Status post() {
     Section& s = section();
-    if (!s.editing) return;
-    s.editing = false;
+    if (!s.editing) return Ok{};
     after_post(*record_, s);
+    if (Status checked = check_posted_row(*record_, s); !checked) return checked;
+    s.editing = false;
+    return Ok{};
   }
 
   InvokeOutcome call(std::size_t index, const std::vector<Variant>& args) override {
@@ -149,18 +156,18 @@ class SectionDataset final : public DispatchObject {
       case kRecordCount:
         return returns(Variant::i4(static_cast<std::int32_t>(s.rows.size())));
       case kFirst:
-        post();
+        if (Status done = post(); !done) return raises(done.error().text());
         s.position = 0;
         return returns_nothing();
       case kNext:
-        post();
+        if (Status done = post(); !done) return raises(done.error().text());
         if (s.position < s.rows.size()) ++s.position;
         return returns_nothing();
       case kEof:
         return returns(Variant::boolean(s.eof()));
       case kAppend:
         if (!record_->changing()) return raises(kNotEditing);
-        post();
+        if (Status done = post(); !done) return raises(done.error().text());
         s.rows.emplace_back(s.fields.size());
         s.position = s.rows.size() - 1;
         s.editing = true;
@@ -173,7 +180,7 @@ class SectionDataset final : public DispatchObject {
       case kIsStateEdit:
         return returns(Variant::boolean(s.editing));
       case kPost:
-        post();
+        if (Status done = post(); !done) return raises(done.error().text());
         return returns_nothing();
       case kDelete:
         if (!record_->changing()) return raises(kNotEditing);

@@ -34,7 +34,8 @@ enum class ColumnKind {
 struct Column {
   std::string name;  // the column's alias as the SELECT names it
   ColumnKind kind = ColumnKind::kOther;
-  int scale = 0;  // digits after the decimal point, for kNumeric
+  int scale = 0;   // digits after the decimal point, for kNumeric
+  int length = 0;  // characters a CHAR or VARCHAR column holds; 0 for other kinds
 };
 
 // One value of a row. Null is monostate. Text, NUMERIC (as plain decimal text such as "-1500.50"),

@@ -11,6 +11,14 @@ namespace {
 
 constexpr unsigned kOctetsCharSet = 1;
 
+// The most bytes one character takes in a character set: UNICODE_FSS (3) and UTF8 (4) are the
+// multi-byte ones the company files use; the rest take one.
+unsigned bytes_per_character(unsigned char_set) {
+  if (char_set == 3) return 3;
+  if (char_set == 4) return 4;
+  return 1;
+}
+
 template <typename T>
 T load(const unsigned char* at) {
   T value;
@@ -64,6 +72,9 @@ Result<OutputLayout> describe_output(Firebird::IMessageMetadata* metadata) {
     column.name = metadata->getAlias(status.get(), i);
     column.kind = column_kind(layout.type, layout.sub_type, layout.scale);
     column.scale = column.kind == ColumnKind::kNumeric ? -layout.scale : 0;
+    if (layout.type == SQL_TEXT || layout.type == SQL_VARYING) {
+      column.length = static_cast<int>(layout.length / bytes_per_character(layout.char_set));
+    }
     out.columns.push_back(std::move(column));
     out.layouts.push_back(layout);
   }

@@ -1,5 +1,7 @@
 #include "sim/db/posting_rules.h"
 
+#include <cstdint>
+
 namespace tallyra::sim {
 namespace {
 
@@ -72,8 +74,13 @@ std::optional<std::vector<LedgerLine>> local_lines(const std::vector<LedgerLine>
 }
 
 std::int64_t tax_on(std::int64_t amount, std::int64_t rate) {
-  const std::int64_t scaled = amount * rate;
-  return (scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000;
+  // In 128 bits, so that no amount times rate wraps; a tax past the 64 bits is held at their end.
+  __extension__ using Wide = __int128;
+  const Wide scaled = static_cast<Wide>(amount) * rate;
+  const Wide tax = (scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000;
+  if (tax > INT64_MAX) return INT64_MAX;
+  if (tax < INT64_MIN) return INT64_MIN;
+  return static_cast<std::int64_t>(tax);
 }
 
 std::vector<LedgerLine> postings_of(const PostingInput& in) {

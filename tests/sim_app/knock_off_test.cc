@@ -21,8 +21,9 @@ class KnockOffTest : public DemoBooksTest {
     return scalar("SELECT CAST(" + amount + " + " + more + " AS NUMERIC(18,2)) FROM RDB$DATABASE");
   }
 
-  // A new payment of 300-D0001 by bank of `amount`, knocking `applied` off the invoice.
-  ComRef new_payment(double amount, const Variant& applied) {
+  // A new payment of 300-D0001 by bank of `amount`, knocking `applied` off the invoice; the
+  // refusal of the knock-off row's Post in `refused` ("" when it was posted).
+  ComRef new_payment(double amount, const Variant& applied, std::string* refused = nullptr) {
     ComRef payment = biz(u"AR_PM");
     EXPECT_EQ(call(payment, u"New"), "");
     ComRef main = section(payment, u"MainDataSet");
@@ -39,7 +40,13 @@ class KnockOffTest : public DemoBooksTest {
       EXPECT_EQ(call(rows, u"Edit"), "");
       EXPECT_EQ(failure(put(rows, u"KOAMT", applied)), "");
       EXPECT_EQ(failure(put(rows, u"KNOCKOFF", Variant::boolean(true))), "");
-      EXPECT_EQ(call(rows, u"Post"), "");
+      const std::string posted = call(rows, u"Post");
+      if (refused != nullptr) {
+        *refused = posted;
+        if (!posted.empty()) break;  // the row stays being edited
+      } else {
+        EXPECT_EQ(posted, "");
+      }
     }
     return payment;
   }
@@ -150,7 +157,9 @@ TEST_F(KnockOffTest, ASalesCreditNoteKnocksOffThroughItsReceivable) {
   expect_books_balance();
 }
 
-TEST_F(KnockOffTest, SaveRefusesAmountsThatDoNotFit) {
+// The knock-off row's Post refuses what Save refuses, with the same message, so that a record
+// built and never saved is refused as well.
+TEST_F(KnockOffTest, PostAndSaveRefuseAmountsThatDoNotFit) {
   const std::string left = scalar("SELECT DOCAMT - PAYMENTAMT FROM AR_IV WHERE DOCKEY = " + key_);
   const std::string over = plus(left, "0.01");
   struct Case {
@@ -168,7 +177,9 @@ TEST_F(KnockOffTest, SaveRefusesAmountsThatDoNotFit) {
   };
   const std::string payments = scalar("SELECT COUNT(*) FROM AR_PM");
   for (const Case& c : cases) {
-    ComRef payment = new_payment(c.amount, c.applied);
+    std::string refused;
+    ComRef payment = new_payment(c.amount, c.applied, &refused);
+    EXPECT_EQ(refused, c.message);
     EXPECT_EQ(call(payment, u"Save"), c.message);
     // The refused record keeps what it was filled with, not the number it was about to take.
     EXPECT_EQ(text(section(payment, u"MainDataSet"), u"DOCNO"), "<<New>>");

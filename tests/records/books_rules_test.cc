@@ -1,0 +1,280 @@
+// The application's rules of the books, met through the record tools: masters in use are kept,
+// a paid document keeps its party, codes and numbers are real ones, documents post something,
+// values fit their fields, and a preview is refused where its save would be. Every refusal
+// leaves the books as they were.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "record_fixture.h"
+
+namespace tallyra::records_test {
+namespace {
+
+constexpr const char* kCustomer = "300-A0001";
+
+class BooksRulesTest : public RecordTest {
+ protected:
+  // The row counts of the tables a refused write must leave alone.
+  std::vector<std::int64_t> written_tables() {
+    std::vector<std::int64_t> counts;
+    for (const char* table : {"SL_IV", "SL_IVDTL", "AR_IV", "AR_PM", "AR_KNOCKOFF", "GL_JE",
+                              "GL_TRANS", "AR_CUSTOMER", "AREA", "TERMS", "AGENT", "PROJECT"}) {
+      counts.push_back(rows_of(table));
+    }
+    return counts;
+  }
+
+  static Json invoice(const std::string& customer, Json lines, bool preview = false) {
+    return {{"record_type", "SL_IV"},
+            {"fields", {{"CODE", customer}, {"DOCDATE", "2026-12-01"}}},
+            {"lines", std::move(lines)},
+            {"preview", preview}};
+  }
+  static Json one_line(double qty, double price) {
+    return Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", qty}, {"UNITPRICE", price}}});
+  }
+  static Json payment(const std::string& customer, double amount, Json knock_off,
+                      bool preview = false) {
+    return {{"record_type", "AR_PM"},
+            {"fields",
+             {{"CODE", customer},
+              {"DOCDATE", "2026-12-02"},
+              {"PAYMENTMETHOD", "310-000"},
+              {"DOCAMT", amount}}},
+            {"knock_off", std::move(knock_off)},
+            {"preview", preview}};
+  }
+
+  // What the ledger says a customer owes, and what its open documents say.
+  std::pair<double, double> owed(const std::string& customer) {
+    const std::vector<Json> ledger = query(
+        "SELECT COALESCE(SUM(LOCALDR - LOCALCR), 0) AS OWED FROM GL_TRANS WHERE CANCELLED = "
+        "FALSE AND CODE = '" +
+        customer + "'");
+    const std::vector<Json> open = query(
+        "SELECT COALESCE(SUM(DOCAMT - PAYMENTAMT), 0) AS OWED FROM AR_IV WHERE CANCELLED = FALSE "
+        "AND CODE = '" +
+        customer + "'");
+    return {ledger.front()["OWED"].get<double>(), open.front()["OWED"].get<double>()};
+  }
+};
+
+TEST_F(BooksRulesTest, AMasterInUseIsNeverDeleted) {
+  struct Case {
+    const char* type;
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TERMS", "30 Days", "Code 30 Days is in use and can't be deleted."},
+      {"AREA", "KL", "Code KL is in use and can't be deleted."},
+      {"AGENT", "LIM", "Code LIM is in use and can't be deleted."},
+      {"PROJECT", "----", "Code ---- is in use and can't be deleted."},
+      {"GL_ACC", "500-000", "Account 500-000 is in use and can't be deleted."},
+      {"ST_ITEM", "RICE-5KG", "Item RICE-5KG is in use and can't be deleted."},
+      {"AR_CUSTOMER", kCustomer, "Customer 300-A0001 is in use and can't be deleted."},
+  };
+  const std::vector<std::int64_t> before = written_tables();
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text("delete_record", {{"record_type", c.type}, {"reference", c.code}}),
+              c.message);
+  }
+  EXPECT_EQ(written_tables(), before);
+
+  // A code that nothing holds goes; once a customer holds it, it stays.
+  for (const char* area : {"ZZ1", "ZZ2"}) {
+    value("create_record",
+          {{"record_type", "AREA"}, {"fields", {{"CODE", area}, {"DESCRIPTION", "Nowhere"}}}});
+  }
+  EXPECT_EQ(value("delete_record", {{"record_type", "AREA"}, {"reference", "ZZ1"}})["deleted"],
+            true);
+  value("create_record",
+        {{"record_type", "AR_CUSTOMER"},
+         {"fields", {{"CODE", "300-ZZ001"}, {"COMPANYNAME", "Zz"}, {"AREA", "ZZ2"}}}});
+  EXPECT_EQ(error_text("delete_record", {{"record_type", "AREA"}, {"reference", "ZZ2"}}),
+            "Code ZZ2 is in use and can't be deleted.");
+}
+
+TEST_F(BooksRulesTest, ADocumentThatKnocksOffOrIsKnockedOffKeepsItsParty) {
+  const Json created = value("create_record", invoice(kCustomer, one_line(1, 100)));
+  const std::string doc_no = created["DOCNO"];
+  const Json paid = value(
+      "create_record", payment(kCustomer, 40, Json::array({{{"doc_no", doc_no}, {"amount", 40}}})));
+  const std::string pm_no = paid["DOCNO"];
+  const auto owed_a = owed(kCustomer);
+  const auto owed_s = owed("300-S0001");
+  const std::vector<std::int64_t> before = written_tables();
+
+  EXPECT_EQ(error_text("update_record", {{"record_type", "SL_IV"},
+                                         {"reference", doc_no},
+                                         {"fields", {{"CODE", "300-S0001"}}}}),
+            "Document " + doc_no +
+                " has been knocked off by other documents; its customer and currency can't be "
+                "changed.");
+  EXPECT_EQ(error_text("update_record", {{"record_type", "AR_PM"},
+                                         {"reference", pm_no},
+                                         {"fields", {{"CODE", "300-S0001"}}}}),
+            "Document " + pm_no +
+                " knocks off other documents; its customer and currency can't be changed.");
+  EXPECT_EQ(written_tables(), before);
+  EXPECT_EQ(owed(kCustomer), owed_a);
+  EXPECT_EQ(owed("300-S0001"), owed_s);
+
+  // Another field of the paid invoice still changes; an unpaid one still changes its customer.
+  EXPECT_EQ(
+      value("update_record", {{"record_type", "SL_IV"},
+                              {"reference", doc_no},
+                              {"fields", {{"DESCRIPTION", "Rice, paid in part"}}}})["updated"],
+      true);
+  const std::string unpaid = value("create_record", invoice(kCustomer, one_line(1, 10)))["DOCNO"];
+  EXPECT_EQ(value("update_record", {{"record_type", "SL_IV"},
+                                    {"reference", unpaid},
+                                    {"fields", {{"CODE", "300-S0001"}}}})["CODE"],
+            "300-S0001");
+  const auto moved = owed("300-S0001");
+  EXPECT_DOUBLE_EQ(moved.first, moved.second - owed_s.second + owed_s.first);
+}
+
+TEST_F(BooksRulesTest, CodesAndNumbersAreRealOnes) {
+  const std::string null_in_code = std::string("300-N") + '\0' + "ULL";
+  struct Case {
+    Json arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{{"record_type", "AR_CUSTOMER"}, {"fields", {{"CODE", "   "}, {"COMPANYNAME", "X"}}}},
+       "CODE: Customer code can't be empty."},
+      {{{"record_type", "AR_CUSTOMER"}, {"fields", {{"CODE", null_in_code}, {"COMPANYNAME", "X"}}}},
+       "CODE: Customer code can't contain control characters."},
+      {{{"record_type", "AREA"}, {"fields", {{"CODE", "K\x7FL"}}}},
+       "CODE: Code can't contain control characters."},
+      {{{"record_type", "AREA"}, {"fields", {{"CODE", "K\u0085L"}}}},
+       "CODE: Code can't contain control characters."},
+      {{{"record_type", "AR_CUSTOMER"},
+        {"fields", {{"CODE", "300-ABCDEFGHIJKLMNOPQ"}, {"COMPANYNAME", "X"}}}},
+       "CODE: CODE is too long: at most 20 characters, got 21."},
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DOCNO", "  "}}},
+        {"lines", one_line(1, 1)}},
+       "DOCNO: Document number can't be empty."},
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DOCNO", "IV-\u0001\n"}}},
+        {"lines", one_line(1, 1)}},
+       "DOCNO: Document number can't contain control characters."},
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DOCNO", std::string(31, '9')}}},
+        {"lines", one_line(1, 1)}},
+       "DOCNO: DOCNO is too long: at most 30 characters, got 31."},
+      {{{"record_type", "SL_IV"}, {"fields", {{"CODE", " \t "}}}, {"lines", one_line(1, 1)}},
+       "CODE: Customer code can't be empty."},
+  };
+  const std::vector<std::int64_t> before = written_tables();
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text("create_record", c.arguments), c.message) << c.arguments.dump();
+    Json preview = c.arguments;
+    preview["preview"] = true;
+    EXPECT_EQ(error_text("create_record", preview), c.message) << preview.dump();
+  }
+  EXPECT_EQ(written_tables(), before);
+  // An empty reference finds nothing.
+  EXPECT_EQ(error_text("delete_record", {{"record_type", "SL_IV"}, {"reference", ""}}),
+            "Sales invoice  was not found");
+}
+
+TEST_F(BooksRulesTest, ADocumentPostsSomethingAndNeverLessThanNothing) {
+  struct Case {
+    Json arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {invoice(kCustomer, Json::array()), "The document needs at least one line."},
+      {{{"record_type", "GL_JE"}, {"fields", {{"DESCRIPTION", "Nothing"}}}},
+       "The document needs at least one line."},
+      {invoice(kCustomer,
+               Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 10}},
+                            {{"ITEMCODE", "RICE-5KG"}, {"QTY", -6}, {"UNITPRICE", 10}}})),
+       "DOCAMT can't be negative, got -50.00."},
+      {payment(kCustomer, 0, Json::array()), "DOCAMT must be at least 0.01, got 0.00."},
+      {payment(kCustomer, 0.001, Json::array()), "DOCAMT must be at least 0.01, got 0.00."},
+  };
+  const std::vector<std::int64_t> before = written_tables();
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text("create_record", c.arguments), c.message) << c.arguments.dump();
+  }
+  EXPECT_EQ(written_tables(), before);
+
+  // A line below zero is fine while the total is not.
+  const Json credited =
+      value("create_record",
+            invoice(kCustomer,
+                    Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 10}},
+                                 {{"ITEMCODE", "RICE-5KG"}, {"QTY", -1}, {"UNITPRICE", 10}}})));
+  EXPECT_EQ(credited["DOCAMT"], 10.0);
+  const Json cent = value("create_record", payment(kCustomer, 0.01, Json::array()));
+  EXPECT_EQ(cent["DOCAMT"], 0.01);
+}
+
+TEST_F(BooksRulesTest, ValuesThatDoNotFitAreTheApplicationsOwnRefusals) {
+  struct Case {
+    Json arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DESCRIPTION", std::string(201, 'x')}}},
+        {"lines", one_line(1, 1)}},
+       "DESCRIPTION: DESCRIPTION is too long: at most 200 characters, got 201."},
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DESCRIPTION", std::string(100000, 'x')}}},
+        {"lines", one_line(1, 1)}},
+       "DESCRIPTION: DESCRIPTION is too long: at most 200 characters, got 100000."},
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}}},
+        {"lines",
+         Json::array({{{"ITEMCODE", "RICE-5KG"}, {"DESCRIPTION", std::string(201, 'y')}}})}},
+       "cdsDocDetail line 1: DESCRIPTION: DESCRIPTION is too long: at most 200 characters, got "
+       "201."},
+      {{{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DOCDATE", "9999-12-31"}}},
+        {"lines", one_line(1, 1)}},
+       "DUEDATE is out of range: dates run from 0001-01-01 to 9999-12-31, got 10000-01-30."},
+  };
+  const std::vector<std::int64_t> before = written_tables();
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text("create_record", c.arguments), c.message) << c.arguments.dump().size();
+  }
+  EXPECT_EQ(written_tables(), before);
+  // Two hundred characters, accented ones too, fit a description of 200.
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "\u00e9";
+  Json fits = invoice(kCustomer, one_line(1, 1));
+  fits["fields"]["DESCRIPTION"] = accented;
+  EXPECT_EQ(value("create_record", fits)["DESCRIPTION"], accented);
+}
+
+TEST_F(BooksRulesTest, APreviewIsRefusedWhereItsSaveWouldBe) {
+  const Json created = value("create_record", invoice(kCustomer, one_line(1, 100)));
+  const std::string doc_no = created["DOCNO"];
+  const std::string left = "100.00";
+  const Json over = Json::array({{{"doc_no", doc_no}, {"amount", 100.01}}});
+  const std::string message =
+      "Knock-off amount for " + doc_no + " (100.01) exceeds its outstanding amount (" + left + ").";
+  const std::vector<std::int64_t> before = written_tables();
+  EXPECT_EQ(error_text("create_record", payment(kCustomer, 200, over, true)), message);
+  EXPECT_EQ(error_text("create_record", payment(kCustomer, 200, over)), message);
+  const Json too_much = Json::array({{{"doc_no", doc_no}, {"amount", 60}}});
+  for (bool preview : {true, false}) {
+    EXPECT_EQ(error_text("create_record", payment(kCustomer, 50, too_much, preview)),
+              "Knock-off amounts (60.00) exceed the document amount (50.00).");
+  }
+  EXPECT_EQ(written_tables(), before);
+  // What fits previews and saves.
+  const Json fits = Json::array({{{"doc_no", doc_no}, {"amount", 100}}});
+  EXPECT_EQ(value("create_record", payment(kCustomer, 100, fits, true))["preview"], true);
+  EXPECT_EQ(value("create_record", payment(kCustomer, 100, fits))["created"], true);
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
