@@ -8,6 +8,7 @@
 #include "records/open_record.h"
 #include "records/write_fields.h"
 #include "tallyr/dataset.h"
+#include "tallyr/knock_off.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/money.h"
 #include "tallyr/select.h"
@@ -171,17 +172,34 @@ std::optional<std::string> header_text(platform::ComObject& object, std::string_
   return *text;
 }
 
+// Marks the knock-off rows named by `items` (`mark_knock_off`); items that match no row are
+// refused together with "These documents are not outstanding for this party: {doc_no, ...}".
+Status apply_knock_off(platform::ComObject& object, const std::vector<KnockOffItem>& items) {
+  if (items.empty()) return Ok{};
+  Result<platform::ComRef> section = find_section(object, "cdsKnockOff");
+  if (!section) return std::move(section).error();
+  std::vector<KnockOffRequest> requests;
+  requests.reserve(items.size());
+  for (const KnockOffItem& item : items) {
+    requests.push_back(KnockOffRequest{item.doc_no, item.amount, item.doc_type});
+  }
+  Result<std::vector<std::string>> unmatched = mark_knock_off(**section, requests);
+  if (!unmatched) return std::move(unmatched).error();
+  if (unmatched->empty()) return Ok{};
+  std::string names;
+  for (const std::string& number : *unmatched) names += (names.empty() ? "" : ", ") + number;
+  return ToolError::message("These documents are not outstanding for this party: " + names);
+}
+
 }  // namespace
 
 bool is_not_copied_field(std::string_view name) { return listed(kNotCopied, name); }
 
-Json saved_without_summary(platform::ComObject& object, const ToolError& error) {
+Json readable_header(platform::ComObject& object) {
   Json out = Json::object();
   for (const char* name : {"CODE", "DOCNO"}) {
     if (auto value = header_text(object, name)) out[name] = std::move(*value);
   }
-  out["summary_unavailable"] = "The record was saved, but reading it back failed (" + error.text() +
-                               "). Do not write it again: look it up with get_record.";
   return out;
 }
 
@@ -222,70 +240,10 @@ Result<Json> read_preview(platform::ComObject& object, std::string_view code) {
   return out;
 }
 
-Status apply_knock_off(platform::ComObject& object, const std::vector<KnockOffItem>& items) {
-  if (items.empty()) return Ok{};
-  Result<platform::ComRef> section = find_section(object, "cdsKnockOff");
-  if (!section) return std::move(section).error();
-  std::vector<const KnockOffItem*> pending;
-  for (const KnockOffItem& item : items) pending.push_back(&item);
-
-  auto field = [&](std::string_view name) -> Result<platform::ComRef> {
-    Result<platform::ComRef> found =
-        get_object_opt(**section, "FindField", {platform::Variant::bstr_utf8(name)});
-    if (found && !*found) return returned_nothing("FindField");
-    return found;
-  };
-  auto upper_text = [&](std::string_view name) -> Result<std::string> {
-    Result<platform::ComRef> found = field(name);
-    if (!found) return std::move(found).error();
-    Result<std::string> text = get_string(**found, "AsString");
-    if (!text) return std::move(text).error();
-    return text::to_upper(*text);
-  };
-
-  if (Status first = call_method(**section, "First"); !first) return first;
-  for (;;) {
-    Result<bool> eof = get_bool(**section, "Eof");
-    if (!eof) return std::move(eof).error();
-    if (*eof || pending.empty()) break;
-    Result<std::string> doc_no = upper_text("DOCNO");
-    if (!doc_no) return std::move(doc_no).error();
-    Result<std::string> doc_type = upper_text("DOCTYPE");
-    if (!doc_type) return std::move(doc_type).error();
-    const auto match = std::find_if(pending.begin(), pending.end(), [&](const KnockOffItem* item) {
-      return same_ascii_name(item->doc_no, *doc_no) &&
-             (!item->doc_type || same_ascii_name(*item->doc_type, *doc_type));
-    });
-    if (match != pending.end()) {
-      const KnockOffItem& item = **match;
-      pending.erase(match);
-      if (Status edit = call_method(**section, "Edit"); !edit) return edit;
-      Result<platform::ComRef> amount = field("KOAMT");
-      if (!amount) return std::move(amount).error();
-      if (Status put = put_property(**amount, "Value", platform::Variant::r8(item.amount)); !put) {
-        return put;
-      }
-      Result<platform::ComRef> flag = field("KNOCKOFF");
-      if (!flag) return std::move(flag).error();
-      if (Status put = put_property(**flag, "Value", platform::Variant::boolean(true)); !put) {
-        return put;
-      }
-      if (Status post = call_method(**section, "Post"); !post) return post;
-    }
-    if (Status next = call_method(**section, "Next"); !next) return next;
-  }
-  if (pending.empty()) return Ok{};
-  std::string names;
-  for (const KnockOffItem* item : pending) {
-    if (!names.empty()) names += ", ";
-    names += item->doc_no;
-  }
-  return ToolError::message("These documents are not outstanding for this party: " + names);
-}
-
-Result<Json> build_record(const RecordType& type, platform::ComObject& app,
-                          platform::ComObject& object, const NewRecordRequest& request,
-                          const std::optional<CopySource>& copy, WriteMark& mark) {
+Result<Json> build_record(const RecordType& type, platform::ComObject& app, WriteObject& owner,
+                          const NewRecordRequest& request, const std::optional<CopySource>& copy,
+                          WriteMark& mark) {
+  platform::ComObject& object = *owner;
   if (Status made = call_method(object, "New"); !made) return std::move(made).error();
   Result<platform::ComRef> main = find_section(object, "MainDataSet");
   if (!main) return std::move(main).error();
@@ -322,19 +280,15 @@ Result<Json> build_record(const RecordType& type, platform::ComObject& app,
     Result<Json> preview = read_preview(object, type.code);
     if (!preview) return preview;
     if (type.kind == RecordKind::kDocument) {
-      if (Status cancelled = call_method(object, "Cancel"); !cancelled) {
-        return std::move(cancelled).error();
-      }
+      if (Status cancelled = owner.cancel(); !cancelled) return std::move(cancelled).error();
     }
     return preview;
   }
 
-  mark.sent = true;
-  if (Status saved = call_method(object, "Save"); !saved) return std::move(saved).error();
-  Result<Json> summary = record_summary(object);
-  Json out = summary ? std::move(*summary) : saved_without_summary(object, summary.error());
-  out["record_type"] = std::string(type.code);
-  out["created"] = true;
+  Result<Json> out = commit_and_read(owner, Commit::kSave, mark, record_summary, readable_header);
+  if (!out) return out;
+  (*out)["record_type"] = std::string(type.code);
+  (*out)["created"] = true;
   return out;
 }
 

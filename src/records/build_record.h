@@ -12,6 +12,7 @@
 #include "records/record_types.h"
 #include "records/write_params.h"
 #include "tallyr/write_guard.h"
+#include "tallyr/write_path.h"
 
 namespace tallyra {
 
@@ -39,24 +40,18 @@ bool is_not_copied_field(std::string_view name);
 // "<<New>>", POSTDATE and TAXDATE from DOCDATE for documents; SPECIALACCTYPE and PARENT for
 // accounts), the copied lines, the given lines, the other sections and the knock-offs. Then the
 // preview (documents cancelled afterwards) or Save and the record's summary with "record_type"
-// and "created". `mark` is set right before Save. A summary that cannot be read after a
-// successful Save still answers success, saying so. The caller cancels and closes on failure,
-// closes on success.
-Result<Json> build_record(const RecordType& type, platform::ComObject& app,
-                          platform::ComObject& object, const NewRecordRequest& request,
-                          const std::optional<CopySource>& copy, WriteMark& mark);
+// and "created" (`commit_and_read`: a summary that cannot be read after a successful Save still
+// answers success, saying so). The object ends itself.
+Result<Json> build_record(const RecordType& type, platform::ComObject& app, WriteObject& object,
+                          const NewRecordRequest& request, const std::optional<CopySource>& copy,
+                          WriteMark& mark);
 
 // The preview of the unsaved record: {"record_type","preview":true,"saved":false,"header",
 // "total_tax","lines"}, the last two only when the object has cdsDocDetail.
 Result<Json> read_preview(platform::ComObject& object, std::string_view code);
 
-// Marks the knock-off rows named by `items`; items that match no row are refused together with
-// "These documents are not outstanding for this party: {doc_no, ...}".
-Status apply_knock_off(platform::ComObject& object, const std::vector<KnockOffItem>& items);
-
-// What a write answers when the record was stored but reading it back failed: the fields that
-// could still be read (at least the number, where known), `done_key` true, and a "note" saying
-// that the record was saved and its summary could not be read.
-Json saved_without_summary(platform::ComObject& object, const ToolError& error);
+// The header's CODE and DOCNO that can still be read (each left out when it cannot): what a write
+// answers, with its note, when the record was stored but reading its summary failed.
+Json readable_header(platform::ComObject& object);
 
 }  // namespace tallyra

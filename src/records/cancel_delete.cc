@@ -4,13 +4,13 @@
 #include "records/build_record.h"
 #include "records/open_record.h"
 #include "records/write_tools.h"
+#include "records/write_where.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
-#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
-#include "tallyr/run_on_com_thread.h"
+#include "tallyr/write_path.h"
 
 namespace tallyra {
 namespace {
@@ -48,13 +48,14 @@ ToolFuture cancel_document(CancelParams params, const McpServer& server) {
     co_return text_error_result(std::string((*type)->label) +
                                 " records can't be cancelled; only documents can");
   }
-  auto job = [type = *type, doc_no = std::move(params.doc_no),
-              cancel = params.cancel](AppSlot& slot) {
-    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
-      return do_cancel_document(app, *type, doc_no, cancel, mark);
-    });
+  WhereToLook where = stored_record_where(**type, params.doc_no);
+  const WriteVerb verb = params.cancel ? WriteVerb::kCancel : WriteVerb::kReinstate;
+  WriteWork work = [type = *type, doc_no = std::move(params.doc_no), cancel = params.cancel](
+                       platform::ComObject& app, WriteMark& mark) {
+    return do_cancel_document(app, *type, doc_no, cancel, mark);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job{verb, std::move(where), std::move(work)};
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   if (!reply) co_return tool_error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
@@ -62,12 +63,13 @@ ToolFuture cancel_document(CancelParams params, const McpServer& server) {
 ToolFuture delete_record(DeleteParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
   if (!type) co_return text_error_result(type.error().text());
-  auto job = [type = *type, reference = std::move(params.reference)](AppSlot& slot) {
-    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
-      return do_delete_record(app, *type, reference, mark);
-    });
+  WhereToLook where = stored_record_where(**type, params.reference);
+  WriteWork work = [type = *type, reference = std::move(params.reference)](platform::ComObject& app,
+                                                                           WriteMark& mark) {
+    return do_delete_record(app, *type, reference, mark);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job{WriteVerb::kDelete, std::move(where), std::move(work)};
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   if (!reply) co_return tool_error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
@@ -80,43 +82,33 @@ const char* const DELETE_RECORD_DESCRIPTION =
 
 Result<Json> do_cancel_document(platform::ComObject& app, const RecordType& type,
                                 std::string_view doc_no, bool cancel, WriteMark& mark) {
-  Result<platform::ComRef> object = open_record(app, type, doc_no);
-  if (!object) return std::move(object).error();
-  if (Status marked = mark_cancelled(**object, type, cancel); !marked) {
-    cancel_and_close(**object);
+  Result<platform::ComRef> opened = open_record(app, type, doc_no);
+  if (!opened) return std::move(opened).error();
+  WriteObject object(std::move(*opened));
+  if (Status marked = mark_cancelled(*object, type, cancel); !marked) {
     return std::move(marked).error();
   }
-  mark.sent = true;
-  if (Status saved = call_method(**object, "Save"); !saved) {
-    cancel_and_close(**object);
-    return std::move(saved).error();
-  }
-  Result<Json> summary = record_summary(**object);
-  Json out = summary ? std::move(*summary) : saved_without_summary(**object, summary.error());
-  close_quietly(**object);
-  return out;
+  return commit_and_read(object, Commit::kSave, mark, record_summary, readable_header);
 }
 
 Result<Json> do_delete_record(platform::ComObject& app, const RecordType& type,
                               std::string_view reference, WriteMark& mark) {
-  Result<platform::ComRef> object = open_record(app, type, reference);
-  if (!object) return std::move(object).error();
-  Result<Json> summary = record_summary(**object);
-  if (!summary) {
-    cancel_and_close(**object);
-    return std::move(summary).error();
-  }
-  mark.sent = true;
-  if (Status removed = call_method(**object, "Delete"); !removed) {
-    cancel_and_close(**object);
-    return std::move(removed).error();
-  }
-  close_quietly(**object);
-  Json out = object_with_capacity(3);
-  out["deleted"] = true;
-  out["record_type"] = std::string(type.code);
-  out["record"] = std::move(*summary);
-  return out;
+  Result<platform::ComRef> opened = open_record(app, type, reference);
+  if (!opened) return std::move(opened).error();
+  WriteObject object(std::move(*opened));
+  Result<Json> summary = record_summary(*object);
+  if (!summary) return std::move(summary).error();
+  // Nothing is read after the Delete: the answer is the summary read before it.
+  auto answer = [&](platform::ComObject&) -> Json {
+    Json out = object_with_capacity(3);
+    out["deleted"] = true;
+    out["record_type"] = std::string(type.code);
+    out["record"] = std::move(*summary);
+    return out;
+  };
+  return commit_and_read(
+      object, Commit::kDelete, mark,
+      [&](platform::ComObject& o) -> Result<Json> { return answer(o); }, answer);
 }
 
 ToolRoute cancel_document_route() {

@@ -1,16 +1,18 @@
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "records/build_record.h"
 #include "records/open_record.h"
+#include "records/write_fields.h"
 #include "records/write_tools.h"
+#include "records/write_where.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
-#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
-#include "tallyr/run_on_com_thread.h"
+#include "tallyr/write_path.h"
 
 namespace tallyra {
 namespace {
@@ -55,26 +57,34 @@ Result<CopySource> copy_source(platform::ComObject& app, const CopyFrom& from) {
     return ToolError::message(std::string((*type)->label) +
                               " is not a document and can't be copied from");
   }
-  Result<platform::ComRef> source = open_record(app, **type, from.doc_no);
-  if (!source) return std::move(source).error();
+  Result<platform::ComRef> opened = open_record(app, **type, from.doc_no);
+  if (!opened) return std::move(opened).error();
+  WriteObject source(std::move(*opened));
   CopySource copy;
-  if (Status read = read_source(**source, **type, from, copy); !read) {
-    cancel_and_close(**source);
-    return std::move(read).error();
-  }
-  close_quietly(**source);
+  if (Status read = read_source(*source, **type, from, copy); !read) return std::move(read).error();
+  source.settle();
   return copy;
 }
 
 ToolFuture create_record(CreateRecordParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
   if (!type) co_return text_error_result(type.error().text());
-  auto job = [type = *type, params = std::move(params)](AppSlot& slot) {
-    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
-      return do_create_record(app, *type, params, mark);
-    });
+  for (const KnockOffItem& item : params.knock_off) {
+    if (!(item.amount > 0) || !std::isfinite(item.amount)) {
+      co_return text_error_result("Knock-off amount for " + item.doc_no +
+                                  " must be a number greater than zero");
+    }
+  }
+  if (auto refused = lines_out_of_bounds("cdsDocDetail", params.lines)) {
+    co_return text_error_result(*refused);
+  }
+  WhereToLook where = new_record_where(**type, params.fields);
+  WriteWork work = [type = *type, params = std::move(params)](platform::ComObject& app,
+                                                              WriteMark& mark) {
+    return do_create_record(app, *type, params, mark);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job{WriteVerb::kSave, std::move(where), std::move(work)};
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   if (!reply) co_return tool_error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
@@ -89,14 +99,11 @@ Result<Json> do_create_record(platform::ComObject& app, const RecordType& type,
     if (!read) return std::move(read).error();
     copy = std::move(*read);
   }
-  Result<platform::ComRef> object = find_business_object(app, type.code);
+  Result<WriteObject> object = find_write_object(app, type.code);
   if (!object) return std::move(object).error();
   NewRecordRequest request{params.fields, params.lines, params.knock_off, params.other_sections,
                            params.preview};
-  Result<Json> built = build_record(type, app, **object, request, copy, mark);
-  if (!built) (void)call_method(**object, "Cancel");
-  close_quietly(**object);
-  return built;
+  return build_record(type, app, *object, request, copy, mark);
 }
 
 ToolRoute create_record_route() {

@@ -1,4 +1,7 @@
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "records/build_record.h"
@@ -6,13 +9,13 @@
 #include "records/open_record.h"
 #include "records/write_fields.h"
 #include "records/write_tools.h"
+#include "records/write_where.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
-#include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
-#include "tallyr/run_on_com_thread.h"
+#include "tallyr/write_path.h"
 
 namespace tallyra {
 namespace {
@@ -20,6 +23,17 @@ namespace {
 constexpr const char* kDescription =
     "Change an existing record: update header fields and optionally replace all its line items. "
     "Show the user the before/after (use get_record) and get confirmation first.";
+
+// The keys the application assigns to a record and its rows: never the caller's to change.
+constexpr std::array<std::string_view, 3> kAssignedKeys = {"DOCKEY", "DTLKEY", "KOKEY"};
+
+// The key as the application spells it, when `name` names one in any ASCII case.
+std::optional<std::string_view> assigned_key(std::string_view name) {
+  for (const std::string_view key : kAssignedKeys) {
+    if (same_ascii_name(key, name)) return key;
+  }
+  return std::nullopt;
+}
 
 Status change(platform::ComObject& object, const UpdateRecordParams& params) {
   if (Status edit = call_method(object, "Edit"); !edit) return edit;
@@ -50,12 +64,26 @@ ToolFuture update_record(UpdateRecordParams params, const McpServer& server) {
   if (params.fields.empty() && !params.replace_lines) {
     co_return text_error_result("Nothing to change: give fields and/or replace_lines");
   }
-  auto job = [type = *type, params = std::move(params)](AppSlot& slot) {
-    return with_app_writing(slot, [&](platform::ComObject& app, WriteMark& mark) {
-      return do_update_record(app, *type, params, mark);
-    });
+  if (params.fields.is_object()) {
+    for (const auto& [key, value] : params.fields.items()) {
+      if (const std::optional<std::string_view> assigned = assigned_key(key)) {
+        co_return text_error_result("Field " + std::string(*assigned) +
+                                    " can't be set through this tool");
+      }
+    }
+  }
+  if (params.replace_lines) {
+    if (auto refused = lines_out_of_bounds("cdsDocDetail", *params.replace_lines)) {
+      co_return text_error_result(*refused);
+    }
+  }
+  WhereToLook where = stored_record_where(**type, params.reference);
+  WriteWork work = [type = *type, params = std::move(params)](platform::ComObject& app,
+                                                              WriteMark& mark) {
+    return do_update_record(app, *type, params, mark);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job{WriteVerb::kChange, std::move(where), std::move(work)};
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   if (!reply) co_return tool_error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
@@ -64,21 +92,12 @@ ToolFuture update_record(UpdateRecordParams params, const McpServer& server) {
 
 Result<Json> do_update_record(platform::ComObject& app, const RecordType& type,
                               const UpdateRecordParams& params, WriteMark& mark) {
-  Result<platform::ComRef> object = open_record(app, type, params.reference);
-  if (!object) return std::move(object).error();
-  if (Status changed = change(**object, params); !changed) {
-    cancel_and_close(**object);
-    return std::move(changed).error();
-  }
-  mark.sent = true;
-  if (Status saved = call_method(**object, "Save"); !saved) {
-    cancel_and_close(**object);
-    return std::move(saved).error();
-  }
-  Result<Json> summary = record_summary(**object);
-  Json out = summary ? std::move(*summary) : saved_without_summary(**object, summary.error());
-  out["updated"] = true;
-  close_quietly(**object);
+  Result<platform::ComRef> opened = open_record(app, type, params.reference);
+  if (!opened) return std::move(opened).error();
+  WriteObject object(std::move(*opened));
+  if (Status changed = change(*object, params); !changed) return std::move(changed).error();
+  Result<Json> out = commit_and_read(object, Commit::kSave, mark, record_summary, readable_header);
+  if (out) (*out)["updated"] = true;
   return out;
 }
 

@@ -1,5 +1,8 @@
 #include "records/write_fields.h"
 
+#include <array>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -7,6 +10,7 @@
 #include "records/field_value.h"
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
+#include "tallyr/money.h"
 
 namespace tallyra {
 namespace {
@@ -44,6 +48,11 @@ Status write_one(platform::ComObject& dataset, const std::vector<FieldInfo>& fie
   if (!*object) return returned_nothing("FindField");
   Result<platform::Variant> converted = field_value(field->name, field->data_type, value);
   if (!converted) return std::move(converted).error();
+  if (converted->vt == platform::kVtR8 && field_type_word(field->data_type) == "number") {
+    if (auto refused = amount_out_of_bounds(field->name, converted->r)) {
+      return ToolError::message(std::move(*refused));
+    }
+  }
   if (Status put = put_property(**object, "Value", std::move(*converted)); !put) {
     return ToolError::message(field->name + ": " + put.error().text());
   }
@@ -111,6 +120,61 @@ Status append_rows(platform::ComObject& business_object, std::string_view sectio
     if (Status post = call_method(**dataset, "Post"); !post) return post;
   }
   return Ok{};
+}
+
+namespace {
+
+// The number a line gives for `name` (any ASCII case): a JSON number, or text that reads whole as
+// one; nothing otherwise.
+std::optional<double> line_number(const Json& line, std::string_view name) {
+  if (!line.is_object()) return std::nullopt;
+  for (const auto& [key, value] : line.items()) {
+    if (!same_ascii_name(key, name)) continue;
+    if (value.is_number()) return value.get<double>();
+    if (!value.is_string()) return std::nullopt;
+    const std::string& text = value.get_ref<const std::string&>();
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size()) return std::nullopt;
+    return number;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> lines_out_of_bounds(std::string_view section,
+                                               const std::vector<Json>& lines) {
+  constexpr std::array<std::string_view, 3> kSummed = {"AMOUNT", "DR", "CR"};
+  double products = 0;
+  std::array<double, kSummed.size()> sums{};
+  std::size_t n = 0;
+  for (const Json& line : lines) {
+    ++n;
+    const std::optional<double> qty = line_number(line, "QTY");
+    const std::optional<double> price = line_number(line, "UNITPRICE");
+    if (qty && price) {
+      const double amount = *qty * *price;
+      const std::string what =
+          std::string(section) + " line " + std::to_string(n) + ": QTY x UNITPRICE";
+      if (auto refused = amount_out_of_bounds(what, amount)) return refused;
+      products += amount;
+    }
+    for (std::size_t i = 0; i < kSummed.size(); ++i) {
+      if (auto value = line_number(line, kSummed[i])) sums[i] += *value;
+    }
+  }
+  if (auto refused = amount_out_of_bounds(
+          "The document total (the " + std::string(section) + " lines' QTY x UNITPRICE)",
+          products)) {
+    return refused;
+  }
+  for (std::size_t i = 0; i < kSummed.size(); ++i) {
+    const std::string what =
+        "The document total of the " + std::string(section) + " lines' " + std::string(kSummed[i]);
+    if (auto refused = amount_out_of_bounds(what, sums[i])) return refused;
+  }
+  return std::nullopt;
 }
 
 Result<std::vector<Json>> section_rows(std::string_view section, const Json& items) {

@@ -2,6 +2,8 @@
 // and the rows of other sections. Runs on the COM worker thread; saves nothing.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +24,15 @@ std::vector<std::pair<std::string, Json>> code_first(const Json& fields);
 // whose name matches without regard to ASCII case, its value converted by the field's type.
 // Refusals: "Unknown field {key}. Valid fields: {settable fields}", "Field {name} can't be set
 // through this tool" (blob, memo, nested or internal fields), the value messages of field_value,
-// and "{name}: {COM message}" when the application refuses the put. Fields already put stay put.
+// a number beyond the bounds of an amount (`amount_out_of_bounds` naming the field), and
+// "{name}: {COM message}" when the application refuses the put. Fields already put stay put.
 Status write_fields(platform::ComObject& dataset, const Json& fields);
+
+// The refusal of the lines of `section` whose QTY x UNITPRICE, or whose total (of those products,
+// and of AMOUNT, DR and CR each on its own), lies beyond the bounds of an amount; keys in any ASCII
+// case, numbers given as JSON numbers or as text. Nothing when all are within.
+std::optional<std::string> lines_out_of_bounds(std::string_view section,
+                                               const std::vector<Json>& lines);
 
 // Appends `rows` to the section `section`: Append, SEQ 1000 x n when the section has SEQ and the
 // row gives none, write_fields, Post. A field refusal reads "{section} line {n}: {message}".

@@ -19,4 +19,18 @@ double number_field(const Json& row, std::string_view key) {
   return it->get<double>();
 }
 
+std::optional<std::string> amount_out_of_bounds(std::string_view what, double value) {
+  if (std::fabs(value) <= kLargestAmount) return std::nullopt;
+  return std::string(what) +
+         " must be between -999999999999.99 and 999999999999.99, the largest amount kept exactly "
+         "to the cent";
+}
+
+std::optional<std::string> quantity_out_of_bounds(std::string_view what, double value) {
+  if (std::fabs(value) <= kLargestQuantity) return std::nullopt;
+  return std::string(what) +
+         " must be between -99999999999.9999 and 99999999999.9999, the largest quantity or price "
+         "kept exactly to 4 decimals";
+}
+
 }  // namespace tallyra

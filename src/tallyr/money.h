@@ -1,6 +1,8 @@
 // Money figures that the tools compute themselves (totals, balances, a preview's tax).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/json.h"
@@ -15,5 +17,20 @@ Json round_money(double x);
 // `row[key]` as a double: a JSON number gives its value; a missing key or any other value gives 0
 // (text holding digits is not parsed).
 double number_field(const Json& row, std::string_view key);
+
+// The bounds of what the writing tools send to be saved. Money fields keep two decimals
+// (NUMERIC(18,2) in the stand-in), quantities and prices four (NUMERIC(18,4)); a double keeps every
+// cent, or every ten-thousandth, exactly only well below these, and sums and products of values
+// within them stay exact too.
+inline constexpr double kLargestAmount = 999999999999.99;
+inline constexpr double kLargestQuantity = 99999999999.9999;
+
+// The refusal of an amount `what` ("amount", "Line 2: qty x unit_price") that lies beyond
+// kLargestAmount either way or is not finite: "{what} must be between -999999999999.99 and
+// 999999999999.99, the largest amount kept exactly to the cent"; nothing when it is within.
+std::optional<std::string> amount_out_of_bounds(std::string_view what, double value);
+// As amount_out_of_bounds for a quantity or price: "{what} must be between -99999999999.9999 and
+// 99999999999.9999, the largest quantity or price kept exactly to 4 decimals".
+std::optional<std::string> quantity_out_of_bounds(std::string_view what, double value);
 
 }  // namespace tallyra

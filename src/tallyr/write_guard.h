@@ -22,10 +22,14 @@ namespace tallyra {
 // Set by the work right before it calls Save or Delete.
 struct WriteMark {
   bool sent = false;
+  // The code of a lost connection met after a successful Save or Delete by a read that the answer
+  // could do without (0 for none): the work succeeded, but the application object is let go.
+  std::uint32_t lost_after = 0;
 };
 
 // As with_app, but `work` (callable with platform::ComObject& and WriteMark&) runs a second time
-// only when its lost connection came before the mark was set.
+// only when its lost connection came before the mark was set. A success whose mark holds
+// `lost_after` lets the application object go, as a lost connection does.
 template <typename Work>
 auto with_app_writing(AppSlot& slot, Work&& work)
     -> std::invoke_result_t<Work&, platform::ComObject&, WriteMark&> {
@@ -36,6 +40,7 @@ auto with_app_writing(AppSlot& slot, Work&& work)
     if (!app) return R(std::move(app).error());
     WriteMark mark;
     R first = work(**app, mark);
+    if (first.ok() && mark.lost_after != 0) drop_lost_app(slot, mark.lost_after);
     if (first.ok() || !is_lost_connection(first.error())) return first;
     lost_code = first.error().hresult();
     if (mark.sent) {
@@ -47,7 +52,9 @@ auto with_app_writing(AppSlot& slot, Work&& work)
   Result<platform::ComRef> app = ensure_login(slot);
   if (!app) return R(std::move(app).error());
   WriteMark mark;
-  return work(**app, mark);
+  R second = work(**app, mark);
+  if (second.ok() && mark.lost_after != 0) drop_lost_app(slot, mark.lost_after);
+  return second;
 }
 
 }  // namespace tallyra

@@ -3,7 +3,7 @@
 
 #include "server/mcp_server.h"
 #include "server/tool_result.h"
-#include "tallyr/run_on_com_thread.h"
+#include "tallyr/money.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
 #include "writes/posting_route.h"
@@ -17,16 +17,19 @@ constexpr const char* kCustomerDescription =
     "'300-A0002'. credit_term must exist in TERMS (e.g. '30 Days').";
 ToolFuture create_customer(CreateCustomerParams params, const McpServer& server) {
   if (params.address.size() > 4) co_return text_error_result("address takes at most 4 lines");
-  auto job = [params = std::move(params)](AppSlot& slot) {
-    const std::string code = text::to_upper(params.code);
-    const StoredCheck check{"customer " + code,
-                            "look for it with search_customers (text " + code + ")"};
-    const FillFn fill = [&](platform::ComObject& object) {
-      return fill_new_customer(params, object);
-    };
-    return run_new_record_job(slot, "AR_CUSTOMER", CUSTOMER_KEY_FIELDS, fill, check);
+  if (params.credit_limit) {
+    if (auto refused = amount_out_of_bounds("credit_limit", *params.credit_limit)) {
+      co_return text_error_result(*refused);
+    }
+  }
+  const std::string code = text::to_upper(params.code);
+  WhereToLook where{"customer " + code, "look for it with search_customers (text " + code + ")"};
+  FillFn fill = [params = std::move(params)](platform::ComObject& object) {
+    return fill_new_customer(params, object);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job =
+      new_record_job("AR_CUSTOMER", CUSTOMER_KEY_FIELDS, std::move(fill), std::move(where));
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   co_return posting_answer(std::move(reply));
 }
 

@@ -5,8 +5,8 @@
 
 #include "server/mcp_server.h"
 #include "server/tool_result.h"
+#include "tallyr/money.h"
 #include "tallyr/ole_day.h"
-#include "tallyr/run_on_com_thread.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
 #include "writes/posting_route.h"
@@ -23,6 +23,11 @@ constexpr const char* kPaymentDescription =
 ToolFuture create_customer_payment(CreatePaymentParams params, const McpServer& server) {
   const std::optional<double> day = ole_day_of(params.doc_date);
   if (!day) co_return text_error_result("doc_date must be a date in YYYY-MM-DD format");
+  if (!(params.amount > 0))
+    co_return text_error_result("amount must be a number greater than zero");
+  if (auto refused = amount_out_of_bounds("amount", params.amount)) {
+    co_return text_error_result(*refused);
+  }
   // A knock-off of nothing or less would let another one take more than the payment holds.
   double total = 0;
   for (const KnockOff& entry : params.knock_off) {
@@ -30,21 +35,22 @@ ToolFuture create_customer_payment(CreatePaymentParams params, const McpServer& 
       co_return text_error_result("Knock-off amount for " + entry.invoice_no +
                                   " must be a number greater than zero");
     }
+    if (auto refused =
+            amount_out_of_bounds("Knock-off amount for " + entry.invoice_no, entry.amount)) {
+      co_return text_error_result(*refused);
+    }
     total += entry.amount;
   }
   if (total > params.amount + 0.005) {
     co_return text_error_result("Knock-off total exceeds the payment amount");
   }
-  auto job = [params = std::move(params), day = *day](AppSlot& slot) {
-    const StoredCheck check =
-        document_stored_check("customer payment", "AR_PM", params.doc_no,
-                              text::to_upper(params.customer_code), "statement");
-    const FillFn fill = [&](platform::ComObject& object) {
-      return fill_new_customer_payment(params, day, object);
-    };
-    return run_new_record_job(slot, "AR_PM", PAYMENT_KEY_FIELDS, fill, check);
+  WhereToLook where = document_stored_check("customer payment", "AR_PM", params.doc_no,
+                                            text::to_upper(params.customer_code), "statement");
+  FillFn fill = [params = std::move(params), day = *day](platform::ComObject& object) {
+    return fill_new_customer_payment(params, day, object);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job = new_record_job("AR_PM", PAYMENT_KEY_FIELDS, std::move(fill), std::move(where));
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   co_return posting_answer(std::move(reply));
 }
 

@@ -1,11 +1,12 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "server/mcp_server.h"
 #include "server/tool_result.h"
+#include "tallyr/money.h"
 #include "tallyr/ole_day.h"
-#include "tallyr/run_on_com_thread.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
 #include "writes/posting_route.h"
@@ -14,6 +15,24 @@
 namespace tallyra {
 namespace {
 
+// The refusal of a quantity, price, line amount or invoice total beyond what its field keeps
+// exactly, before anything is sent to be saved.
+std::optional<std::string> invoice_out_of_bounds(const std::vector<InvoiceLine>& lines) {
+  double total = 0;
+  std::size_t n = 0;
+  for (const InvoiceLine& line : lines) {
+    const std::string where = "lines[" + std::to_string(++n) + "]";
+    if (auto refused = quantity_out_of_bounds(where + ".qty", line.qty)) return refused;
+    if (auto refused = quantity_out_of_bounds(where + ".unit_price", line.unit_price)) {
+      return refused;
+    }
+    const double amount = line.qty * line.unit_price;
+    if (auto refused = amount_out_of_bounds(where + ": qty x unit_price", amount)) return refused;
+    total += amount;
+  }
+  return amount_out_of_bounds("The invoice total (the lines' qty x unit_price)", total);
+}
+
 constexpr const char* kInvoiceDescription =
     "Create and post a sales invoice (SL_IV), which also posts to AR and the GL. doc_no empty = "
     "next number from Tallyra's numbering. doc_date is YYYY-MM-DD.";
@@ -21,16 +40,17 @@ ToolFuture create_sales_invoice(CreateInvoiceParams params, const McpServer& ser
   if (params.lines.empty()) co_return text_error_result("At least one line is required");
   const std::optional<double> day = ole_day_of(params.doc_date);
   if (!day) co_return text_error_result("doc_date must be a date in YYYY-MM-DD format");
-  auto job = [params = std::move(params), day = *day](AppSlot& slot) {
-    const StoredCheck check =
-        document_stored_check("sales invoice", "SL_IV", params.doc_no,
-                              text::to_upper(params.customer_code), "outstanding_invoices");
-    const FillFn fill = [&](platform::ComObject& object) {
-      return fill_new_sales_invoice(params, day, object);
-    };
-    return run_new_record_job(slot, "SL_IV", INVOICE_KEY_FIELDS, fill, check);
+  if (std::optional<std::string> refused = invoice_out_of_bounds(params.lines)) {
+    co_return text_error_result(*refused);
+  }
+  WhereToLook where =
+      document_stored_check("sales invoice", "SL_IV", params.doc_no,
+                            text::to_upper(params.customer_code), "outstanding_invoices");
+  FillFn fill = [params = std::move(params), day = *day](platform::ComObject& object) {
+    return fill_new_sales_invoice(params, day, object);
   };
-  Result<Json> reply = co_await run_write_on_com_thread(server.com_worker(), std::move(job));
+  WriteJob job = new_record_job("SL_IV", INVOICE_KEY_FIELDS, std::move(fill), std::move(where));
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   co_return posting_answer(std::move(reply));
 }
 

@@ -3,60 +3,14 @@
 #include <vector>
 
 #include "tallyr/dataset.h"
+#include "tallyr/knock_off.h"
 #include "tallyr/member_calls.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
 
 namespace tallyra {
-namespace {
 
 using platform::Variant;
-
-struct Pending {
-  std::string number;  // upper-cased, not trimmed
-  double amount = 0;
-};
-
-Result<std::string> field_text(platform::ComObject& section, std::string_view name) {
-  Result<platform::ComRef> field = find_field(section, name);
-  if (!field) return std::move(field).error();
-  return get_string(**field, "AsString");
-}
-
-Status mark_row(platform::ComObject& section, double amount) {
-  if (Status done = call_method(section, "Edit"); !done) return done;
-  if (Status done = set_field(section, "KOAMT", Variant::r8(amount)); !done) return done;
-  if (Status done = set_field(section, "KNOCKOFF", Variant::boolean(true)); !done) return done;
-  return call_method(section, "Post");
-}
-
-// Walks every row of the knock-off section, marking the rows that requests name; what is left in
-// `pending` afterwards matched no row.
-Status knock_off(platform::ComObject& section, std::vector<Pending>& pending) {
-  if (Status done = call_method(section, "First"); !done) return done;
-  for (;;) {
-    Result<bool> end = get_bool(section, "Eof");
-    if (!end) return std::move(end).error();
-    if (*end) return Ok{};
-    Result<std::string> number = field_text(section, "DOCNO");
-    if (!number) return std::move(number).error();
-    Result<std::string> type = field_text(section, "DOCTYPE");
-    if (!type) return std::move(type).error();
-    if (*type == "IV") {
-      const std::string upper = text::to_upper(*number);
-      for (auto entry = pending.begin(); entry != pending.end(); ++entry) {
-        if (entry->number != upper) continue;
-        const double amount = entry->amount;
-        pending.erase(entry);
-        if (Status done = mark_row(section, amount); !done) return done;
-        break;
-      }
-    }
-    if (Status done = call_method(section, "Next"); !done) return done;
-  }
-}
-
-}  // namespace
 
 Status fill_new_customer_payment(const CreatePaymentParams& params, double day,
                                  platform::ComObject& payment) {
@@ -81,15 +35,18 @@ Status fill_new_customer_payment(const CreatePaymentParams& params, double day,
 
   Result<platform::ComRef> section = find_dataset(payment, "cdsKnockOff");
   if (!section) return std::move(section).error();
-  std::vector<Pending> pending;
-  pending.reserve(params.knock_off.size());
+  std::vector<KnockOffRequest> requests;
+  requests.reserve(params.knock_off.size());
   for (const KnockOff& entry : params.knock_off) {
-    pending.push_back(Pending{text::to_upper(entry.invoice_no), entry.amount});
+    requests.push_back(KnockOffRequest{entry.invoice_no, entry.amount, std::string("IV")});
   }
-  if (Status walked = knock_off(**section, pending); !walked) return walked;
-  if (pending.empty()) return Ok{};
+  Result<std::vector<std::string>> unmatched = mark_knock_off(**section, requests);
+  if (!unmatched) return std::move(unmatched).error();
+  if (unmatched->empty()) return Ok{};
   std::string left;
-  for (const Pending& entry : pending) left += (left.empty() ? "" : ", ") + entry.number;
+  for (const std::string& asked : *unmatched) {
+    left += (left.empty() ? "" : ", ") + text::to_upper(asked);
+  }
   return ToolError::message("Not outstanding for " + code + ": " + left);
 }
 

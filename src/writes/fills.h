@@ -18,9 +18,9 @@ Status fill_new_sales_invoice(const CreateInvoiceParams& params, double day,
                               platform::ComObject& invoice);
 
 // MainDataSet: the payment's header; cdsKnockOff (only when knock-offs are asked for): each
-// requested invoice marked with its amount. Invoice numbers match without regard to case; a row
-// takes at most one request, the earliest of its number; only rows of type "IV" are marked.
-// Requests that no row took fail with "Not outstanding for {CODE}: {numbers}".
+// requested invoice marked with its amount, matched as `mark_knock_off` does among the rows of
+// type "IV". Requests that no row took fail with "Not outstanding for {CODE}: {numbers}" (the
+// numbers upper-cased).
 Status fill_new_customer_payment(const CreatePaymentParams& params, double day,
                                  platform::ComObject& payment);
 

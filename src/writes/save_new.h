@@ -10,8 +10,8 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "platform/com.h"
-#include "tallyr/app_slot.h"
 #include "tallyr/write_guard.h"
+#include "tallyr/write_path.h"
 
 namespace tallyra {
 
@@ -26,38 +26,24 @@ inline constexpr std::string_view INVOICE_KEY_FIELDS[] = {"DOCKEY", "DOCNO", "CO
 inline constexpr std::string_view PAYMENT_KEY_FIELDS[] = {"DOCKEY",  "DOCNO",  "CODE",
                                                           "DOCDATE", "DOCAMT", "UNAPPLIEDAMT"};
 
-// BizObjects.Find(object_name), New, `fill`, Save, then one member per key field, named as the
-// list spells it, holding the saved field's value. Success ends with Close; a failure after the
-// object was had with Cancel and Close (their own failures ignored). `mark` is set right before
-// Save.
+// BizObjects.Find(object_name), New, `fill`, then Save and one member per key field, named as the
+// list spells it, holding the saved field's value (`commit_and_read`: a key field that cannot be
+// read after a successful Save is left out, and the answer says the summary could not be read).
+// The object ends itself: Close after the Save, Cancel and Close on any failure before it.
 Result<Json> save_new_biz_object(platform::ComObject& app, std::string_view object_name,
                                  std::span<const std::string_view> key_fields, const FillFn& fill,
                                  WriteMark& mark);
 
-// What the answer says when the connection was lost once the record had been handed to Save: the
-// record's words ("sales invoice IV-00012") and how to look for it ("look for it with ...").
-struct StoredCheck {
-  std::string record;
-  std::string how_to_look;
-};
-
-// How to look for a document of `type` ("SL_IV") whose save may have gone through: by its number
-// with get_record when the caller gave one, else among the customer's documents with `listing`
-// (the read tool that lists them), then by number.
-StoredCheck document_stored_check(std::string_view words, std::string_view type,
+// Where to look for a document of `type` ("SL_IV") whose save may have gone through: by its
+// number with get_record when the caller gave one, else among the customer's documents with
+// `listing` (the read tool that lists them), then by number.
+WhereToLook document_stored_check(std::string_view words, std::string_view type,
                                   const std::string& doc_no, const std::string& customer,
                                   std::string_view listing);
 
-// "The connection to Tallyra was lost after the {record} was sent to be saved, so it may have
-// been stored. Before trying again, {how_to_look}."
-std::string maybe_stored_message(const StoredCheck& check);
-
-// The job of a posting tool: logs in and runs `save_new_biz_object`; after a lost connection
-// reported before Save it logs in afresh and runs the whole save once more. A lost connection
-// reported by Save or by the read-back is never run again: it is answered with
-// `maybe_stored_message` (a Com error keeping its code).
-Result<Json> run_new_record_job(AppSlot& slot, std::string_view object_name,
-                                std::span<const std::string_view> key_fields, const FillFn& fill,
-                                const StoredCheck& check);
+// The write job of a posting tool: `save_new_biz_object` on the application, answered as every
+// write is (see tallyr/write_path.h).
+WriteJob new_record_job(std::string_view object_name, std::span<const std::string_view> key_fields,
+                        FillFn fill, WhereToLook where);
 
 }  // namespace tallyra

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -194,7 +195,8 @@ struct WaitingHandler : FakeHandler {
       while (!release && std::chrono::steady_clock::now() < give_up) {
         timer.expires_after(std::chrono::milliseconds(1));
         asio::error_code error;
-        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        auto token = asio::redirect_error(asio::use_awaitable, error);
+        co_await timer.async_wait(std::move(token));
         asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
         if (state.cancelled() != asio::cancellation_type::none) {
           ++cancelled;

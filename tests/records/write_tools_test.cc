@@ -273,6 +273,41 @@ TEST_F(WriteToolsTest, BadInputChangesNothing) {
       {"delete_record",
        {{"record_type", "SL_IV"}, {"reference", " x1 "}},
        "Sales invoice x1 was not found"},
+      // The keys the application assigns are never the caller's to change.
+      {"update_record",
+       {{"record_type", "SL_IV"}, {"reference", "IV-00402"}, {"fields", {{"DocKey", 1}}}},
+       "Field DOCKEY can't be set through this tool"},
+      {"update_record",
+       {{"record_type", "SL_IV"},
+        {"reference", "IV-00402"},
+        {"fields", {{"DESCRIPTION", "x"}, {"DTLKEY", 7}}}},
+       "Field DTLKEY can't be set through this tool"},
+      // Amounts beyond what their fields keep exactly to the cent.
+      {"create_record",
+       {{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}}},
+        {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1e8}, {"UNITPRICE", "1e9"}}})}},
+       "cdsDocDetail line 1: QTY x UNITPRICE must be between -999999999999.99 and "
+       "999999999999.99, the largest amount kept exactly to the cent"},
+      {"create_record",
+       {{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}}},
+        {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 6e5}, {"UNITPRICE", 1e6}},
+                               {{"ITEMCODE", "RICE-5KG"}, {"QTY", 6e5}, {"UNITPRICE", 1e6}}})}},
+       "The document total (the cdsDocDetail lines' QTY x UNITPRICE) must be between "
+       "-999999999999.99 and 999999999999.99, the largest amount kept exactly to the cent"},
+      {"create_record",
+       {{"record_type", "AR_PM"},
+        {"fields", {{"CODE", kCustomer}, {"PAYMENTMETHOD", "310-000"}, {"DOCAMT", 1e15}}}},
+       "DOCAMT must be between -999999999999.99 and 999999999999.99, the largest amount kept "
+       "exactly to the cent"},
+      {"update_record",
+       {{"record_type", "SL_IV"},
+        {"reference", "IV-00402"},
+        {"replace_lines",
+         Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 9e10}, {"UNITPRICE", 9e10}}})}},
+       "cdsDocDetail line 1: QTY x UNITPRICE must be between -999999999999.99 and "
+       "999999999999.99, the largest amount kept exactly to the cent"},
   };
   for (const Case& c : cases) {
     const std::string got = error_text(c.tool, c.arguments);
@@ -294,6 +329,41 @@ TEST_F(WriteToolsTest, BadInputChangesNothing) {
             R"(cdsDocDetail line 1: SEQ: value "1e12" is not valid for a integer field)");
 }
 
+TEST_F(WriteToolsTest, AKnockOffTakesTheNumberExactlyAsGiven) {
+  auto invoice_numbered = [](const char* number) {
+    return Json{
+        {"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DOCNO", number}}},
+        {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 40}}})}};
+  };
+  text("create_record", invoice_numbered("IV-RCASE"));
+  text("create_record", invoice_numbered("iv-rcase"));
+  auto payment = [](Json knock_off) {
+    return Json{{"record_type", "AR_PM"},
+                {"fields", {{"CODE", kCustomer}, {"PAYMENTMETHOD", "310-000"}, {"DOCAMT", 5}}},
+                {"knock_off", std::move(knock_off)}};
+  };
+  const Json paid = value("create_record", payment({{{"doc_no", "iv-rcase"}, {"amount", 3}}}));
+  const std::vector<Json> marked = query(
+      "SELECT i.DOCNO FROM AR_KNOCKOFF k JOIN AR_IV i ON i.DOCKEY = k.TODOCKEY WHERE "
+      "k.FROMDOCKEY = " +
+      std::to_string(paid["DOCKEY"].get<std::int64_t>()));
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked.front()["DOCNO"], "iv-rcase");
+
+  const std::int64_t payments = rows_of("AR_PM");
+  EXPECT_EQ(error_text("create_record", payment({{{"doc_no", "Iv-RCase"}, {"amount", 1}}})),
+            "Several documents match Iv-RCase without regard to letter case: IV-RCASE, iv-rcase. "
+            "Give the number exactly as it is stored.");
+  EXPECT_EQ(error_text("create_record", payment({{{"doc_no", "IV-RCASE"}, {"amount", 1}},
+                                                 {{"doc_no", "IV-RCASE"}, {"amount", 1}}})),
+            "IV-RCASE is named more than once in the knock-off. Name each document once.");
+  EXPECT_EQ(error_text("create_record", payment({{{"doc_no", "IV-RCASE"}, {"amount", 0}}})),
+            "Knock-off amount for IV-RCASE must be a number greater than zero");
+  EXPECT_EQ(rows_of("AR_PM"), payments);
+  expect_books_balanced();
+}
+
 TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
   // The connection drops right after Save stored the invoice: one new invoice, and an error.
   std::int64_t before = rows_of("SL_IV");
@@ -301,6 +371,11 @@ TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
   const std::string lost = error_text("create_record", invoice(false));
   fail_members("");
   EXPECT_EQ(rows_of("SL_IV"), before + 1) << lost;
+  EXPECT_EQ(lost,
+            "The connection to Tallyra was lost after the sales invoice for 300-A0001 was sent to "
+            "be saved, so it may have been stored. Before trying again, find its number with "
+            "run_query (SELECT FIRST 5 DOCNO, DOCDATE FROM SL_IV ORDER BY DOCKEY DESC), then look "
+            "for it by its number with get_record (record_type SL_IV).");
 
   // The connection drops before Save: the whole work runs once more, and one invoice is made.
   before = rows_of("SL_IV");
@@ -331,6 +406,12 @@ TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
       error_text("delete_record", {{"record_type", "SL_QT"}, {"reference", quotation["DOCNO"]}});
   fail_members("");
   EXPECT_EQ(rows_of("SL_QT"), before - 1) << deleted;
+  const std::string number = quotation["DOCNO"].get<std::string>();
+  EXPECT_EQ(deleted, "The connection to Tallyra was lost after the quotation " + number +
+                         " was sent to be deleted, so it may have been deleted. Before trying "
+                         "again, look for it by its number with get_record (record_type SL_QT, "
+                         "reference " +
+                         number + ").");
 }
 
 }  // namespace

@@ -224,6 +224,9 @@ TEST_F(PostingToolsTest, KnockOffsMatchInvoiceNumbersAsOneTable) {
   const Json line = {{"description", "Service"}, {"unit_price", 100}};
   value("create_sales_invoice", invoice_args("P-KO", {line}, "IV-K1"));
   value("create_sales_invoice", invoice_args("P-KO", {line}, "IV-Kß"));
+  // Numbers are unique only with their letter case.
+  value("create_sales_invoice", invoice_args("P-KO", {line}, "IV-KC"));
+  value("create_sales_invoice", invoice_args("P-KO", {line}, "iv-kc"));
   // A debit note numbered like an invoice is listed among the documents to knock off, and is
   // never marked, even when its number is asked for.
   ASSERT_EQ(debit_note("P-KO", "IV-KD"), "");
@@ -243,9 +246,23 @@ TEST_F(PostingToolsTest, KnockOffsMatchInvoiceNumbersAsOneTable) {
       {"p-ko", {"iv-k1"}, "", "IV-K1"},
       {"P-KO", {"iv-kss"}, "", "IV-Kß"},
       {"p-ko", {" iv-k1"}, "Not outstanding for P-KO:  IV-K1", ""},
-      {"P-KO", {"IV-K1", "iv-k1"}, "Not outstanding for P-KO: IV-K1", ""},
+      {"P-KO",
+       {"IV-K1", "iv-k1"},
+       "IV-K1 is named more than once in the knock-off. Name each document once.",
+       ""},
       {"P-KO", {"iv-x2", "IV-K1", "iv-x1"}, "Not outstanding for P-KO: IV-X2, IV-X1", ""},
       {"P-KO", {"iv-kd"}, "Not outstanding for P-KO: IV-KD", ""},
+      {"P-KO", {"iv-kc"}, "", "iv-kc"},
+      {"P-KO", {"IV-KC"}, "", "IV-KC"},
+      {"P-KO",
+       {"Iv-Kc"},
+       "Several documents match Iv-Kc without regard to letter case: IV-KC, iv-kc. Give the "
+       "number exactly as it is stored.",
+       ""},
+      {"P-KO",
+       {"iv-kc", "IV-K1", "iv-kc"},
+       "iv-kc is named more than once in the knock-off. Name each document once.",
+       ""},
   };
   for (const Case& c : cases) {
     const std::int64_t before = count("AR_KNOCKOFF");

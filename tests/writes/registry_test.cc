@@ -217,7 +217,9 @@ TEST_F(ArgumentTest, TheToolsOwnChecksAnswerBeforeAnythingIsQueued) {
        "doc_date must be a date in YYYY-MM-DD format"},
       {"create_customer_payment", payment(100, {{"IV-1", 60}, {"IV-2", 40.01}}),
        "Knock-off total exceeds the payment amount"},
-      {"create_customer_payment", payment(-1, {}), "Knock-off total exceeds the payment amount"},
+      {"create_customer_payment", payment(-10, {}), "amount must be a number greater than zero"},
+      {"create_customer_payment", payment(0, {{"IV-1", 5}}),
+       "amount must be a number greater than zero"},
       // A negative amount would make room for another knock-off inside the total.
       {"create_customer_payment", payment(100, {{"IV-1", 200}, {"IV-2", -100}}),
        "Knock-off amount for IV-2 must be a number greater than zero"},
@@ -229,6 +231,58 @@ TEST_F(ArgumentTest, TheToolsOwnChecksAnswerBeforeAnythingIsQueued) {
     EXPECT_EQ(error_text(c.tool, c.arguments), c.message) << c.arguments.dump();
   }
   EXPECT_EQ(written_tables(), before);
+}
+
+TEST_F(ArgumentTest, AmountsBeyondWhatTheirFieldsKeepExactlyAreRefusedBeforeAnythingIsSent) {
+  const std::string amount_bound =
+      " must be between -999999999999.99 and 999999999999.99, the largest amount kept exactly to "
+      "the cent";
+  const std::string quantity_bound =
+      " must be between -99999999999.9999 and 99999999999.9999, the largest quantity or price "
+      "kept exactly to 4 decimals";
+  auto invoice = [](std::vector<std::pair<double, double>> lines) {
+    Json list = Json::array();
+    for (const auto& [qty, price] : lines) {
+      list.push_back({{"description", "x"}, {"qty", qty}, {"unit_price", price}});
+    }
+    return Json{{"customer_code", "300-A0001"}, {"doc_date", "2026-12-01"}, {"lines", list}};
+  };
+  auto payment = [](double amount, Json knock_off = Json::array()) {
+    return Json{{"customer_code", "300-A0001"},
+                {"doc_date", "2026-12-01"},
+                {"amount", amount},
+                {"payment_method", "310-001"},
+                {"knock_off", std::move(knock_off)}};
+  };
+  struct Case {
+    const char* tool;
+    Json arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"create_sales_invoice", invoice({{1e8, 1e9}}), "lines[1]: qty x unit_price" + amount_bound},
+      {"create_sales_invoice", invoice({{1, 1}, {9e10, 9e10}}),
+       "lines[2]: qty x unit_price" + amount_bound},
+      {"create_sales_invoice", invoice({{1e12, 1e6}}), "lines[1].qty" + quantity_bound},
+      {"create_sales_invoice", invoice({{1, -1e12}}), "lines[1].unit_price" + quantity_bound},
+      {"create_sales_invoice", invoice({{6e10, 10}, {6e10, 10}}),
+       "The invoice total (the lines' qty x unit_price)" + amount_bound},
+      {"create_customer_payment", payment(1e15), "amount" + amount_bound},
+      {"create_customer_payment", payment(100, {{{"invoice_no", "IV-1"}, {"amount", 1e13}}}),
+       "Knock-off amount for IV-1" + amount_bound},
+      {"create_customer",
+       {{"code", "X"}, {"company_name", "Y"}, {"credit_limit", 1e12}},
+       "credit_limit" + amount_bound},
+  };
+  const std::vector<std::int64_t> before = written_tables();
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text(c.tool, c.arguments), c.message) << c.arguments.dump();
+  }
+  EXPECT_EQ(written_tables(), before);
+  // Within the bounds the largest amounts are stored exactly to the cent, and the books balance.
+  const Json saved = value("create_sales_invoice", invoice({{10000, 99999999.99}}));
+  EXPECT_EQ(saved["DOCAMT"], 999999999900.0) << saved.dump();
+  expect_books_balanced();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A posting save is never sent twice: a lost connection before Save runs the whole save once more
-// on a fresh login; one reported by Save or by the read-back after it is answered, saying the
-// record may have been stored and how to look for it. The database is counted after each call.
+// on a fresh login; one reported by Save is answered, saying the record may have been stored and
+// how to look for it; one in the read-back after a successful Save is a success that says its
+// summary could not be read. The database is counted after each call.
 #include <future>
 #include <set>
 #include <string>
@@ -74,11 +75,6 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
        "The connection to Tallyra was lost after the sales invoice for customer 300-A0001" + tail +
            "look for it with outstanding_invoices for customer 300-A0001, then by its number "
            "with get_record (record_type SL_IV)."},
-      // The fill looks up two sections; the third DataSets is the read-back after Save.
-      {"BizObject.DataSets=0x800706be@3", invoice_args(), "create_sales_invoice", "SL_IV", 1,
-       "The connection to Tallyra was lost after the sales invoice for customer 300-A0001" + tail +
-           "look for it with outstanding_invoices for customer 300-A0001, then by its number "
-           "with get_record (record_type SL_IV)."},
       {"BizObject.Save=0x800706ba:after",
        {{"customer_code", "300-a0001"},
         {"doc_date", "2026-12-02"},
@@ -112,6 +108,22 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
   }
   // The next call logs in afresh and works.
   EXPECT_EQ(value("create_sales_invoice", invoice_args())["CODE"], "300-A0001");
+
+  // Save went through and the read-back after it loses the connection (the fill looks up two
+  // sections; the third DataSets is the read-back): a success that says so, every key field that
+  // could still be read kept, and the lost application object let go all the same.
+  const std::int64_t before = count("SL_IV");
+  const int reconnects = log_lines_with("reconnecting");
+  fail_members("BizObject.DataSets=0x800706be@3");
+  const Json saved = value("create_sales_invoice", invoice_args());
+  fail_members("");
+  EXPECT_EQ(count("SL_IV"), before + 1);
+  EXPECT_EQ(saved["DOCAMT"], 100) << saved.dump();
+  EXPECT_TRUE(saved.contains("DOCNO")) << saved.dump();
+  EXPECT_EQ(saved["summary_unavailable"],
+            "The record was saved, but reading it back failed (The remote procedure call "
+            "failed.). Do not write it again: look it up with get_record.");
+  EXPECT_EQ(log_lines_with("reconnecting"), reconnects + 1);
 }
 
 TEST_F(SaveOnceTest, ARefusedSaveIsTheApplicationsMessageAndNotRetried) {

@@ -1,0 +1,59 @@
+#include "records/write_where.h"
+
+#include <optional>
+
+#include "records/write_fields.h"
+#include "text/unicode.h"
+
+namespace tallyra {
+namespace {
+
+bool lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// The text of the field given as `name` (in any ASCII case), when it is non-empty text.
+std::optional<std::string> given_text(const Json& fields, std::string_view name) {
+  if (!fields.is_object()) return std::nullopt;
+  for (const auto& [key, value] : fields.items()) {
+    if (!same_ascii_name(key, name) || !value.is_string()) continue;
+    const std::string_view text = text::trim(value.get_ref<const std::string&>());
+    if (text.empty() || text == "<<New>>") return std::nullopt;
+    return std::string(text);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string record_words(const RecordType& type) {
+  std::string words(type.label);
+  if (words.size() > 1 && words[0] >= 'A' && words[0] <= 'Z' && lower(words[1])) {
+    words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  }
+  return words;
+}
+
+WhereToLook stored_record_where(const RecordType& type, std::string_view reference) {
+  const std::string trimmed(text::trim(reference));
+  return {record_words(type) + " " + trimmed,
+          look_up_with_get_record(type.code, trimmed, type.kind == RecordKind::kDocument)};
+}
+
+WhereToLook new_record_where(const RecordType& type, const Json& fields) {
+  const bool document = type.kind == RecordKind::kDocument;
+  if (auto reference = given_text(fields, document ? "DOCNO" : "CODE")) {
+    return stored_record_where(type, *reference);
+  }
+  const std::string code(type.code);
+  if (!document) {
+    return {record_words(type),
+            "look for it by its code with get_record (record_type " + code + ")"};
+  }
+  const std::optional<std::string> party = given_text(fields, "CODE");
+  return {record_words(type) + (party ? " for " + *party : std::string()),
+          "find its number with run_query (SELECT FIRST 5 DOCNO, DOCDATE FROM " + code +
+              " ORDER BY DOCKEY DESC), then look for it by its number with get_record "
+              "(record_type " +
+              code + ")"};
+}
+
+}  // namespace tallyra

@@ -1,0 +1,162 @@
+// The failure points of the four record tools that write, swept one by one (see
+// support/fault_sweep.h): a lost connection after each call of a member, and an ordinary error
+// after each, from the first call on until the tool runs past the last. One table of tools, one of
+// faults.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "log/log.h"
+#include "platform/env.h"
+#include "record_fixture.h"
+#include "sim/app/test_switches.h"
+#include "support/fault_sweep.h"
+
+namespace tallyra::records_test {
+namespace {
+
+using test_support::SweepFault;
+using test_support::SweepHooks;
+using test_support::SweepRun;
+using test_support::SweepTool;
+
+constexpr const char* kCustomer = "300-A0001";
+
+class RecordFaultSweepTest : public RecordTest {
+ protected:
+  ~RecordFaultSweepTest() override { fail_members(""); }
+
+  static void fail_members(const std::string& rules) {
+    platform::env_set("TALLYRA_SIM_FAIL", rules);
+    sim::reset_test_switch_counts();
+  }
+
+  static int lost_lines() {
+    std::ifstream in(log_file_path());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.find("Tallyra connection lost") != std::string::npos;
+    return n;
+  }
+
+  void expect_books_balanced() {
+    const std::vector<Json> rows =
+        query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front()["DR"].get<double>(), rows.front()["CR"].get<double>(), 0.005)
+        << rows.front().dump();
+  }
+
+  SweepHooks hooks() {
+    return SweepHooks{
+        fail_members,
+        [this](const std::string& tool, const Json& arguments) { return call(tool, arguments); },
+        lost_lines, [this] { expect_books_balanced(); }};
+  }
+
+  Json invoice(const std::string& number) {
+    return {{"record_type", "SL_IV"},
+            {"fields", {{"CODE", kCustomer}, {"DOCNO", number}, {"DOCDATE", "2026-12-05"}}},
+            {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 30}}})}};
+  }
+
+  Json header(const std::string& table, const std::string& number) {
+    const std::vector<Json> rows =
+        query("SELECT DESCRIPTION, CANCELLED FROM " + table + " WHERE DOCNO = '" + number + "'");
+    return rows.empty() ? Json() : rows.front();
+  }
+};
+
+std::string lost_after(const std::string& record, const char* sent, const char* done,
+                       const std::string& type, const std::string& number) {
+  return "The connection to Tallyra was lost after the " + record + " was sent to be " + sent +
+         ", so it may have been " + done +
+         ". Before trying again, look for it by its number with get_record (record_type " + type +
+         ", reference " + number + ").";
+}
+
+TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
+  text("create_record", invoice("SW-UPD"));
+  text("create_record", invoice("SW-CAN"));
+  int serial = 0;
+  auto one_more = [](const Json& before, const Json& after) {
+    return after["n"] == before["n"].get<std::int64_t>() + 1;
+  };
+  const std::vector<SweepTool> tools = {
+      {"create_record",
+       [&] {
+         const std::string number = "SW-R" + std::to_string(++serial);
+         return SweepRun{invoice(number),
+                         lost_after("sales invoice " + number, "saved", "stored", "SL_IV", number),
+                         one_more};
+       },
+       [&] {
+         return Json{{"n", rows_of("SL_IV")}};
+       }},
+      {"update_record",
+       [&] {
+         const std::string description = "Sweep " + std::to_string(++serial);
+         return SweepRun{
+             {{"record_type", "SL_IV"},
+              {"reference", "SW-UPD"},
+              {"fields", {{"DESCRIPTION", description}}}},
+             lost_after("sales invoice SW-UPD", "changed", "changed", "SL_IV", "SW-UPD"),
+             [description](const Json&, const Json& after) {
+               return after["DESCRIPTION"] == description;
+             }};
+       },
+       [&] { return header("SL_IV", "SW-UPD"); }},
+      {"cancel_document",
+       [&] {
+         if (header("SL_IV", "SW-CAN")["CANCELLED"] == true) {
+           text("cancel_document",
+                {{"record_type", "SL_IV"}, {"doc_no", "SW-CAN"}, {"cancel", false}});
+         }
+         return SweepRun{
+             {{"record_type", "SL_IV"}, {"doc_no", "SW-CAN"}},
+             lost_after("sales invoice SW-CAN", "cancelled", "cancelled", "SL_IV", "SW-CAN"),
+             [](const Json& before, const Json& after) {
+               return before["CANCELLED"] == false && after["CANCELLED"] == true;
+             }};
+       },
+       [&] { return header("SL_IV", "SW-CAN"); }},
+      {"delete_record",
+       [&] {
+         const std::string number = "SW-Q" + std::to_string(++serial);
+         text("create_record", {{"record_type", "SL_QT"},
+                                {"fields", {{"CODE", kCustomer}, {"DOCNO", number}}},
+                                {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}}})}});
+         return SweepRun{{{"record_type", "SL_QT"}, {"reference", number}},
+                         lost_after("quotation " + number, "deleted", "deleted", "SL_QT", number),
+                         [](const Json& before, const Json& after) {
+                           return after["n"] == before["n"].get<std::int64_t>() - 1;
+                         }};
+       },
+       [&] {
+         return Json{{"n", rows_of("SL_QT")}};
+       }},
+  };
+  const std::vector<SweepFault> faults = {
+      {"BizObject.Save", "0x80010108:after"},     {"BizObject.Delete", "0x80010108:after"},
+      {"BizObject.DataSets", "0x80010108:after"}, {"Dataset.FindField", "0x80010108:after"},
+      {"Field.Value", "0x80010108:after"},        {"Dataset.FindField", "0x80004005:after"},
+      {"Field.Value", "0x80004005:after"},
+  };
+  for (const SweepTool& tool : tools) {
+    for (const SweepFault& fault : faults) {
+      const int fired = test_support::sweep_failure_points(hooks(), tool, fault);
+      // Save (Delete for delete_record) is called once: the one failure point that makes the
+      // change and then loses the connection.
+      const char* commit = tool.name == "delete_record" ? "BizObject.Delete" : "BizObject.Save";
+      if (fault.member == commit) {
+        EXPECT_EQ(fired, 1) << tool.name;
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallyra::records_test
