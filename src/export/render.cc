@@ -101,16 +101,28 @@ struct TemporaryFolder {
   }
 };
 
+// Has `browser` print `page` to `pdf`, with everything the browser writes for itself kept in
+// `folder`, the export's private folder. The folder is also the browser's temporary folder itself,
+// not one below it: Chromium makes a socket in a folder of its own there, and a socket's path may
+// not be longer than 107 bytes.
 bool printed(const ExportSystem& system, const fs::path& browser, const fs::path& page,
-             const fs::path& pdf, const fs::path& profile) {
+             const fs::path& pdf, const fs::path& folder) {
   std::vector<std::string> args = {"--headless", "--disable-gpu", "--no-first-run",
                                    "--no-pdf-header-footer"};
   args.insert(args.end(), system.browser_flags.begin(), system.browser_flags.end());
-  args.push_back("--user-data-dir=" + platform::display_path(profile));
+  args.push_back("--user-data-dir=" +
+                 platform::display_path(platform::join_path(folder, "profile")));
+  args.push_back("--crash-dumps-dir=" +
+                 platform::display_path(platform::join_path(folder, "crashes")));
   args.push_back("--print-to-pdf=" + platform::display_path(pdf));
   args.push_back(file_url(page));
-  // The exit code says nothing reliable: only a non-empty PDF counts.
-  (void)platform::run_quiet(browser, args, system.time_limit);
+  {
+    // The time limit counts from the browser's own start, not from the wait for a turn.
+    std::optional<BrowserTurns::Turn> turn;
+    if (system.browser_turns != nullptr) turn.emplace(*system.browser_turns);
+    // The exit code says nothing reliable: only a non-empty PDF counts.
+    (void)platform::run_quiet(browser, args, system.time_limit, folder);
+  }
   std::error_code error;
   const auto size = fs::file_size(pdf, error);
   return !error && size > 0;
@@ -134,6 +146,7 @@ ExportSystem system_export() {
   // Chromium refuses to run as root with its sandbox on; Edge on Windows needs nothing more.
   if (platform::running_as_root()) system.browser_flags.push_back("--no-sandbox");
   system.open_file = [](const fs::path& file) { (void)platform::open_with_desktop(file); };
+  system.browser_turns = &process_browser_turns();
   return system;
 }
 
@@ -161,8 +174,7 @@ ExportOutcome render_export_file(ExportDocument document, bool open, const Expor
     std::error_code ignored;
     fs::remove(pdf, ignored);
     const fs::path printed_pdf = platform::join_path(temporary.path, stem + ".pdf");
-    if (printed(system, *browser, page, printed_pdf,
-                platform::join_path(temporary.path, "profile")) &&
+    if (printed(system, *browser, page, printed_pdf, temporary.path) &&
         place_file(printed_pdf, pdf, unique, ignored)) {
       saved = pdf;
       format = "pdf";
