@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -101,10 +102,23 @@ struct TemporaryFolder {
   }
 };
 
+// Whether `folder` can be the browser's temporary folder. Chromium on Linux makes a socket there,
+// "{folder}/org.chromium.Chromium.XXXXXX/SingletonSocket", and does not start when that path is
+// longer than a socket's 107 bytes; a temporary folder that deep keeps the browser's own.
+bool browser_temp_fits(const fs::path& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return true;
+#else
+  constexpr std::size_t kSocketPathMax = 107;
+  constexpr std::string_view kSocketBelow = "/org.chromium.Chromium.XXXXXX/SingletonSocket";
+  return folder.native().size() + kSocketBelow.size() <= kSocketPathMax;
+#endif
+}
+
 // Has `browser` print `page` to `pdf`, with everything the browser writes for itself kept in
 // `folder`, the export's private folder. The folder is also the browser's temporary folder itself,
-// not one below it: Chromium makes a socket in a folder of its own there, and a socket's path may
-// not be longer than 107 bytes.
+// not one below it, which would make the socket's path above longer still.
 bool printed(const ExportSystem& system, const fs::path& browser, const fs::path& page,
              const fs::path& pdf, const fs::path& folder) {
   std::vector<std::string> args = {"--headless", "--disable-gpu", "--no-first-run",
@@ -121,7 +135,8 @@ bool printed(const ExportSystem& system, const fs::path& browser, const fs::path
     std::optional<BrowserTurns::Turn> turn;
     if (system.browser_turns != nullptr) turn.emplace(*system.browser_turns);
     // The exit code says nothing reliable: only a non-empty PDF counts.
-    (void)platform::run_quiet(browser, args, system.time_limit, folder);
+    (void)platform::run_quiet(browser, args, system.time_limit,
+                              browser_temp_fits(folder) ? folder : fs::path());
   }
   std::error_code error;
   const auto size = fs::file_size(pdf, error);

@@ -15,6 +15,7 @@
 #include "export/render.h"
 #include "page_fixtures.h"
 #include "platform/paths.h"
+#include "platform/private_dir.h"
 #include "support/file_text.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"
@@ -36,6 +37,26 @@ for a in "$@"; do
   echo "$a" >> "$(dirname "$0")/args.log"
 done
 )sh";
+
+// A temporary folder of the tests' own, as short a path as the system's usually is
+// ("/tmp/t-XXXXXX"): the browser's socket below it may not be longer than 107 bytes.
+class ShortTempFolder {
+ public:
+  ShortTempFolder() {
+    std::error_code error;
+    path_ = platform::make_private_temp_dir("t-", error).value();
+  }
+  ShortTempFolder(const ShortTempFolder&) = delete;
+  ShortTempFolder& operator=(const ShortTempFolder&) = delete;
+  ~ShortTempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -77,7 +98,7 @@ class RenderTest : public ::testing::Test {
   }
 
   test_support::ScratchFolder scratch_;
-  test_support::ScratchFolder temp_;
+  ShortTempFolder temp_;
   test_support::ScopedEnv tmpdir_;
   std::vector<fs::path> opened_;
 };
@@ -144,6 +165,21 @@ kill -9 $$
   EXPECT_EQ(browser_temp.rfind(private_folder, 0), 0u) << browser_temp;
   EXPECT_EQ(browser_temp.find('/', private_folder.size()), std::string::npos) << browser_temp;
   expect_temporary_folder_empty();
+}
+
+TEST_F(RenderTest, ATemporaryFolderTooDeepForTheBrowsersSocketStaysTheBrowsersOwn) {
+  // Chromium's socket "{temp}/org.chromium.Chromium.XXXXXX/SingletonSocket" may not be longer
+  // than 107 bytes; the private folder below a temporary folder this deep would make it longer.
+  const fs::path deep = temp_.path() / std::string(60, 'd');
+  fs::create_directories(deep);
+  tmpdir_.set(platform::display_path(deep));
+  const fs::path browser =
+      fake("socket", "echo \"$TMPDIR\" > \"$(dirname \"$0\")/tmpdir\"\n" + std::string(kGoodPdf));
+  const Json result =
+      result_of(render_export_file(export_test::journal(), false, system_with({browser})));
+  EXPECT_EQ(result["format"], "pdf");
+  EXPECT_EQ(read_file(bin() / "tmpdir"), platform::display_path(deep) + "\n");
+  EXPECT_TRUE(fs::is_empty(deep));
 }
 
 TEST_F(RenderTest, OnlySoManyBrowsersPrintAtOnceAndEveryExportGetsItsPdf) {
