@@ -45,7 +45,8 @@ using ExportOutcome = std::variant<Json, std::string>;
 // gives no PDF within the time limit, the page itself is saved as "{stem}.html" instead. The
 // browser keeps everything of its own in that folder too (its profile, crash dumps, and its
 // temporary folder, where it makes its org.chromium.* folders), so removing the folder at the end
-// leaves nothing behind, even of a browser that was stopped. A PDF of the same name is
+// leaves nothing behind, even of a browser that was stopped; only on Linux below a temporary
+// folder too deep for Chromium's socket the browser keeps that one. A PDF of the same name is
 // deleted before a browser runs; files are put in place whole (written beside the target and then
 // renamed over it), so exports of the same document at once never mix their files.
 ExportOutcome render_export_file(ExportDocument document, bool open, const ExportSystem& system);
