@@ -3,8 +3,8 @@
 The server runs on the stand-in's demo company with writing allowed, creates one invoice of 20
 lines, and exports it again and again. Its temporary folder is one of our own, so the page each
 export writes there can be copied once while the browser prints it; the direct runs then print that
-very page with the same browser and the same arguments (a fresh profile folder each time, as every
-export has)."""
+very page with the same browser, the same arguments and the same environment (a fresh folder each
+time for the profile, the crash dumps and the browser's temporary files, as every export has)."""
 
 import argparse
 import glob
@@ -25,12 +25,14 @@ from harness import Server  # noqa: E402
 BROWSER = "/usr/bin/chromium"
 
 
-def browser_args(profile, pdf, page):
+def browser_args(folder, pdf, page):
     args = ["--headless", "--disable-gpu", "--no-first-run", "--no-pdf-header-footer"]
     if os.geteuid() == 0:
         args.append("--no-sandbox")
     url = "file://" + urllib.parse.quote(page, safe="/:-._~")
-    return args + ["--user-data-dir=" + profile, "--print-to-pdf=" + pdf, url]
+    return args + ["--user-data-dir=" + os.path.join(folder, "profile"),
+                   "--crash-dumps-dir=" + os.path.join(folder, "crashes"),
+                   "--print-to-pdf=" + pdf, url]
 
 
 def main():
@@ -96,10 +98,12 @@ def main():
         page = os.path.join(run_dir, os.path.basename(result["path"])[:-4] + ".html")
         shutil.copyfile(page_copy, page)
         pdf = os.path.join(run_dir, "out.pdf")
+        browser_tmp = os.path.join(run_dir, "tmp")
+        os.makedirs(browser_tmp)
         start = time.monotonic()
-        subprocess.run([BROWSER] + browser_args(os.path.join(run_dir, "profile"), pdf, page),
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
+        subprocess.run([BROWSER] + browser_args(run_dir, pdf, page),
+                       env={**os.environ, "TMPDIR": browser_tmp}, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         direct.append(time.monotonic() - start)
         assert os.path.getsize(pdf) > 0
         shutil.rmtree(run_dir, ignore_errors=True)

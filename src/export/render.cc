@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -101,16 +102,42 @@ struct TemporaryFolder {
   }
 };
 
+// Whether `folder` can be the browser's temporary folder. Chromium on Linux makes a socket there,
+// "{folder}/org.chromium.Chromium.XXXXXX/SingletonSocket", and does not start when that path is
+// longer than a socket's 107 bytes; a temporary folder that deep keeps the browser's own.
+bool browser_temp_fits(const fs::path& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return true;
+#else
+  constexpr std::size_t kSocketPathMax = 107;
+  constexpr std::string_view kSocketBelow = "/org.chromium.Chromium.XXXXXX/SingletonSocket";
+  return folder.native().size() + kSocketBelow.size() <= kSocketPathMax;
+#endif
+}
+
+// Has `browser` print `page` to `pdf`, with everything the browser writes for itself kept in
+// `folder`, the export's private folder. The folder is also the browser's temporary folder itself,
+// not one below it, which would make the socket's path above longer still.
 bool printed(const ExportSystem& system, const fs::path& browser, const fs::path& page,
-             const fs::path& pdf, const fs::path& profile) {
+             const fs::path& pdf, const fs::path& folder) {
   std::vector<std::string> args = {"--headless", "--disable-gpu", "--no-first-run",
                                    "--no-pdf-header-footer"};
   args.insert(args.end(), system.browser_flags.begin(), system.browser_flags.end());
-  args.push_back("--user-data-dir=" + platform::display_path(profile));
+  args.push_back("--user-data-dir=" +
+                 platform::display_path(platform::join_path(folder, "profile")));
+  args.push_back("--crash-dumps-dir=" +
+                 platform::display_path(platform::join_path(folder, "crashes")));
   args.push_back("--print-to-pdf=" + platform::display_path(pdf));
   args.push_back(file_url(page));
-  // The exit code says nothing reliable: only a non-empty PDF counts.
-  (void)platform::run_quiet(browser, args, system.time_limit);
+  {
+    // The time limit counts from the browser's own start, not from the wait for a turn.
+    std::optional<BrowserTurns::Turn> turn;
+    if (system.browser_turns != nullptr) turn.emplace(*system.browser_turns);
+    // The exit code says nothing reliable: only a non-empty PDF counts.
+    (void)platform::run_quiet(browser, args, system.time_limit,
+                              browser_temp_fits(folder) ? folder : fs::path());
+  }
   std::error_code error;
   const auto size = fs::file_size(pdf, error);
   return !error && size > 0;
@@ -134,6 +161,7 @@ ExportSystem system_export() {
   // Chromium refuses to run as root with its sandbox on; Edge on Windows needs nothing more.
   if (platform::running_as_root()) system.browser_flags.push_back("--no-sandbox");
   system.open_file = [](const fs::path& file) { (void)platform::open_with_desktop(file); };
+  system.browser_turns = &process_browser_turns();
   return system;
 }
 
@@ -161,8 +189,7 @@ ExportOutcome render_export_file(ExportDocument document, bool open, const Expor
     std::error_code ignored;
     fs::remove(pdf, ignored);
     const fs::path printed_pdf = platform::join_path(temporary.path, stem + ".pdf");
-    if (printed(system, *browser, page, printed_pdf,
-                platform::join_path(temporary.path, "profile")) &&
+    if (printed(system, *browser, page, printed_pdf, temporary.path) &&
         place_file(printed_pdf, pdf, unique, ignored)) {
       saved = pdf;
       format = "pdf";

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "mcp/json_text.h"
 #include "mcp/nesting.h"
 #include "mcp/rpc_errors.h"
 
@@ -34,7 +35,7 @@ Incoming decode_message(std::string_view line) {
   }
 
   // The parser checks UTF-8 inside strings; any other non-ASCII byte is not a JSON token.
-  Json json = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
+  Json json = parse_json(line);
   if (json.is_discarded()) return malformed(parse_error());
   if (!json.is_object()) return malformed(invalid_request());
 

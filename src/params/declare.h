@@ -18,6 +18,12 @@
 //                                                 {Party::kSupplier, "supplier"}});
 //   }
 //
+// The record's options are set on the declared value before it is returned:
+//
+//   auto declared = params::record<P>("ExportParams", ...);
+//   declared.titled = true;  // the schema's "title" is "ExportParams"
+//   return declared;
+//
 // `declare` is found by argument-dependent lookup, so it lives in the namespace of the type.
 // A field that the caller leaves out keeps the value that the struct's own member initializer
 // gives it: `with_default` shows that value as the schema's "default", `optional` does not.
@@ -84,6 +90,11 @@ struct Record {
   std::string name;
   std::vector<FieldInfo> fields;
   std::vector<FieldAccess<T>> access;
+  // The schema names the type as its "title".
+  bool titled = false;
+  // `check` (params/read.h) leaves a date_from/date_to period to the tool, which has a check of
+  // its own to answer first.
+  bool tool_checks_period = false;
 };
 
 // A declared enumeration: its schema name and its values with their JSON words, in order.
@@ -128,7 +139,8 @@ FieldDecl<T, M> optional(std::string name, M T::*member) {
 template <typename T, typename... Ms>
 Record<T> record(std::string name, FieldDecl<T, Ms>... decls) {
   static_assert(std::is_default_constructible_v<T>, "a parameter type starts from T{}");
-  Record<T> out{std::move(name), {}, {}};
+  Record<T> out;
+  out.name = std::move(name);
   const T initial{};
   const auto add = [&]<typename M>(FieldDecl<T, M> decl) {
     const auto member = decl.member;

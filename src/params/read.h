@@ -30,10 +30,12 @@ requires DeclaredRecord<T> Result<T> read(const Json& arguments) {
 }
 
 // What is wrong with arguments that read, as a message of the tool's own: a period whose
-// `date_from` is later than its `date_to` (params/date_text.h), in every type that has both.
+// `date_from` is later than its `date_to` (params/date_text.h), in every type that has both unless
+// it is declared `tool_checks_period`.
 template <typename T>
 requires DeclaredRecord<T> Refusal check(const T& value) {
   const auto& declared = declaration<T>();
+  if (declared.tool_checks_period) return std::nullopt;
   std::optional<std::size_t> start;
   std::optional<std::size_t> end;
   for (std::size_t i = 0; i < declared.fields.size(); ++i) {

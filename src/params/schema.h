@@ -14,7 +14,8 @@ namespace tallyra::params {
 // members are, in this order: "type" "object"; "properties" (one per field, in field order);
 // "required" (only when some field is required); "additionalProperties" false, as in every
 // record's schema, nested ones included; "$defs" (only when a field refers to a declared
-// enumeration or nested record); "$schema". There is no root "title" or "description".
+// enumeration or nested record); "$schema"; "title", the type's name, only for a record declared
+// `titled`. There is no root "description".
 // A declared enumeration gives its own schema with "$schema" added, which is no input schema.
 template <typename T>
 requires DeclaredRecord<T> || DeclaredEnum<T> Json schema() {
@@ -24,7 +25,9 @@ requires DeclaredRecord<T> || DeclaredEnum<T> Json schema() {
     Json root = object_schema(
         declared.fields, [&](std::size_t i, Json& defs) { return declared.access[i].schema(defs); },
         definitions);
-    return root_schema(std::move(root), std::move(definitions));
+    root = root_schema(std::move(root), std::move(definitions));
+    if (declared.titled) root["title"] = declared.name;
+    return root;
   } else {
     return root_schema(enum_schema(declared.words), std::move(definitions));
   }

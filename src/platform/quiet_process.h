@@ -20,9 +20,12 @@ struct QuietRun {
 // and waits for its end for at most `time_limit`. The child is always waited for (POSIX: reaped,
 // so no zombie stays); every process it started in its own group (POSIX: its process group;
 // Windows: its job object) is ended with it, when it overran and also when it ended by itself,
-// so that no helper of a browser outlives the call.
+// so that no helper of a browser outlives the call. A `temp_dir` that is not empty becomes the
+// child's temporary folder (POSIX: TMPDIR; Windows: TEMP and TMP), so that what it leaves there
+// when it is stopped stays where the caller can remove it; the rest of the environment is ours.
 QuietRun run_quiet(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   std::chrono::milliseconds time_limit);
+                   std::chrono::milliseconds time_limit,
+                   const std::filesystem::path& temp_dir = {});
 
 // Opens `file` with the desktop's associated program and returns at once (Windows: ShellExecuteW
 // "open"; POSIX: xdg-open, detached, its standard streams on the null device, reaped by a thread

@@ -1,7 +1,6 @@
 #include "reports/calculate_report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,10 +16,6 @@ using platform::Variant;
 
 bool is_date_kind(std::int32_t data_type) {
   return data_type == 6 || data_type == 9 || data_type == 11;
-}
-
-bool is_number_kind(std::int32_t data_type) {
-  return data_type == 6 || data_type == 7 || data_type == 8 || data_type == 37;
 }
 
 bool ends_with(std::string_view text, std::string_view end) {
@@ -56,29 +51,6 @@ Status write_param(platform::ComObject& param, const BuiltinReport& entry, doubl
     return put_property(param, "Value", Variant::r8(ends_with(*name, "From") ? day_from : day_to));
   }
   return Ok{};
-}
-
-// A sum without the noise of binary fractions (4 places, as the application keeps quantities),
-// and never -0.
-Json rounded_total(double sum) {
-  const double rounded = std::round(sum * 10000.0) / 10000.0;
-  return rounded == 0 ? 0.0 : rounded;
-}
-
-// Per numeric column, in field order, the sum of its numbers over every row.
-Json column_totals(const std::vector<FieldInfo>& fields, const std::vector<Json>& rows) {
-  Json totals = Json::object();
-  for (const FieldInfo& field : fields) {
-    if (!is_number_kind(field.data_type) || is_internal_name(field.name)) continue;
-    if (totals.contains(field.name)) continue;
-    double sum = 0;
-    for (const Json& row : rows) {
-      const auto it = row.find(field.name);
-      if (it != row.end() && it->is_number()) sum += it->get<double>();
-    }
-    totals[field.name] = rounded_total(sum);
-  }
-  return totals;
 }
 
 // The report from RptObjects; the collection is released as soon as Find has answered.
@@ -126,15 +98,11 @@ Result<Json> calculate_builtin_report(platform::ComObject& app, const ReportRequ
   if (!dataset) return std::move(dataset).error();
   Result<std::int32_t> record_count = get_i32(**dataset, "RecordCount");
   if (!record_count) return std::move(record_count).error();
-  Result<std::vector<FieldInfo>> fields = list_fields(**dataset);
-  if (!fields) return std::move(fields).error();
   Result<std::vector<Json>> rows = dataset_rows(**dataset);
   if (!rows) return std::move(rows).error();
-
-  Json totals = column_totals(*fields, *rows);
   const bool truncated = rows->size() > request.max_rows;
   if (truncated) rows->resize(request.max_rows);
-  Json out = object_with_capacity(8);
+  Json out = object_with_capacity(7);
   out["report"] = std::string(entry.key);
   out["title"] = std::string(entry.description);
   out["date_from"] = request.date_from;
@@ -142,7 +110,6 @@ Result<Json> calculate_builtin_report(platform::ComObject& app, const ReportRequ
   out["row_count"] = *record_count;
   out["truncated"] = truncated;
   out["rows"] = Json(std::move(*rows));
-  out["totals"] = std::move(totals);
   return out;
 }
 

@@ -21,9 +21,10 @@ namespace tallyra {
 Status write_report_params(platform::ComObject& report, const BuiltinReport& entry, double day_from,
                            double day_to);
 
-// {"report","title","date_from","date_to","row_count","truncated","rows","totals"}: RecordCount
-// before any row is read, at most max_rows rows, and per numeric column (DataType 6, 7, 8 or 37)
-// its sum over every row of the report, cut or not.
+// {"report","title","date_from","date_to","row_count","truncated","rows"} and nothing else:
+// RecordCount before any row is read, then at most max_rows rows. No sums are added: a report's
+// columns may hold amounts in several currencies, quantities in several units, unit prices or
+// running balances, which no total of ours could add up honestly.
 Result<Json> calculate_builtin_report(platform::ComObject& app, const ReportRequest& request);
 
 }  // namespace tallyra

@@ -17,7 +17,7 @@ struct ReportParams {
 
 inline auto declare(params::Type<ReportParams>) {
   using P = ReportParams;
-  return params::record<P>(
+  auto declared = params::record<P>(
       "ReportParams",
       params::required("report", &P::report)
           .describe("Report key from list_builtin_reports, e.g. trial_balance, customer_balance, "
@@ -26,6 +26,11 @@ inline auto declare(params::Type<ReportParams>) {
           .describe("YYYY-MM-DD; defaults to the first day of this year."),
       params::with_default("date_to", &P::date_to).describe("YYYY-MM-DD; defaults to today."),
       params::with_default("max_rows", &P::max_rows));
+  declared.titled = true;
+  // The tool checks the period after the report's name, so that an unknown report is named
+  // first, whatever the dates say.
+  declared.tool_checks_period = true;
+  return declared;
 }
 
 }  // namespace tallyra

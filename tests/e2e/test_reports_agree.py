@@ -49,6 +49,11 @@ class ReportsAgree(unittest.TestCase):
             self.assertGreater(result["row_count"], 0, key)
         return result
 
+    @staticmethod
+    def column_sum(result, column):
+        """The sum of one column over a report's rows (a row leaves out a column that is null)."""
+        return sum(row.get(column, 0) for row in result["rows"])
+
     def query(self, sql):
         return self.value("run_query", {"sql": sql, "max_rows": 5000})["rows"]
 
@@ -71,11 +76,12 @@ class ReportsAgree(unittest.TestCase):
 
     def test_trial_balance_balances_and_matches_gl_balances(self):
         tb = self.report("trial_balance")
-        totals = tb["totals"]
-        self.assertAlmostEqual(totals["CLOSING_DR"], totals["CLOSING_CR"], places=2)
-        self.assertAlmostEqual(totals["YTD_DR"], totals["YTD_CR"], places=2)
-        self.assertGreater(totals["BF_DR"], 0)
-        self.assertGreater(totals["MTD_DR"], 0)
+        total = {column: self.column_sum(tb, column)
+                 for column in ("CLOSING_DR", "CLOSING_CR", "YTD_DR", "YTD_CR", "BF_DR", "MTD_DR")}
+        self.assertAlmostEqual(total["CLOSING_DR"], total["CLOSING_CR"], places=2)
+        self.assertAlmostEqual(total["YTD_DR"], total["YTD_CR"], places=2)
+        self.assertGreater(total["BF_DR"], 0)
+        self.assertGreater(total["MTD_DR"], 0)
 
         closing = self.rolled_up(self.value("gl_balances", {"date_to": DATE_TO})["rows"],
                                  ["BALANCE"])
@@ -145,8 +151,8 @@ class ReportsAgree(unittest.TestCase):
         self.assertEqual([(r["DOCNO"], r["OUTSTANDING"], r["DAYS_OVERDUE"]) for r in due["rows"]],
                          [(r["DOCNO"], r["OUTSTANDING"], r["DAYS_OVERDUE"])
                           for r in outstanding["rows"]])
-        self.assertAlmostEqual(due["totals"]["OUTSTANDING"], outstanding["total_outstanding"],
-                               places=2)
+        self.assertAlmostEqual(self.column_sum(due, "OUTSTANDING"),
+                               outstanding["total_outstanding"], places=2)
 
     def test_outstanding_orders_list_only_lines_still_open(self):
         for key, table, done in [("outstanding_sales_orders", "SL_SO", "DELIVERED_QTY"),

@@ -144,6 +144,22 @@ class Serving(unittest.TestCase):
                               '"message":"nope/ü"}}\n'.encode())
         self.assertEqual(server.close(), 0)
 
+    def test_minus_zero_is_a_floating_point_number(self):
+        # Python's json module would write -0 as 0, so the lines are sent as they are.
+        server = self.start()
+        server.initialize()
+        cases = [('{"report":-0}', "expected a string"),
+                 ('{"report":"x","max_rows":-0}', "expected u64")]
+        for arguments, expected in cases:
+            with self.subTest(arguments=arguments):
+                server.send_raw('{"jsonrpc":"2.0","id":5,"method":"tools/call","params":'
+                                '{"name":"run_builtin_report","arguments":' + arguments + '}}\n')
+                self.assertEqual(server.receive_raw(), (
+                    '{"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":'
+                    '"failed to deserialize parameters: invalid type: floating point `-0.0`, '
+                    + expected + '"}],"isError":true}}\n').encode())
+        self.assertEqual(server.close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,6 @@
 // Printing and saving with stand-in browsers (shell scripts that behave as a browser would):
-// a good PDF, an empty file, no file, one too slow for the limit, and two exports at once.
+// a good PDF, an empty file, no file, one too slow for the limit, one killed, exports at once and
+// the turns that keep a few browsers printing at a time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "export/browser_turns.h"
 #include "export/file_names.h"
 #include "export/render.h"
 #include "page_fixtures.h"
 #include "platform/paths.h"
+#include "platform/private_dir.h"
 #include "support/file_text.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"
@@ -34,6 +37,26 @@ for a in "$@"; do
   echo "$a" >> "$(dirname "$0")/args.log"
 done
 )sh";
+
+// A temporary folder of the tests' own, as short a path as the system's usually is
+// ("/tmp/t-XXXXXX"): the browser's socket below it may not be longer than 107 bytes.
+class ShortTempFolder {
+ public:
+  ShortTempFolder() {
+    std::error_code error;
+    path_ = platform::make_private_temp_dir("t-", error).value();
+  }
+  ShortTempFolder(const ShortTempFolder&) = delete;
+  ShortTempFolder& operator=(const ShortTempFolder&) = delete;
+  ~ShortTempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -75,7 +98,7 @@ class RenderTest : public ::testing::Test {
   }
 
   test_support::ScratchFolder scratch_;
-  test_support::ScratchFolder temp_;
+  ShortTempFolder temp_;
   test_support::ScopedEnv tmpdir_;
   std::vector<fs::path> opened_;
 };
@@ -106,15 +129,93 @@ TEST_F(RenderTest, GoodBrowserGivesThePdfInTheConnectorFolderAndOpensIt) {
   expect_temporary_folder_empty();
 
   const std::vector<std::string> args = logged_args();
-  ASSERT_EQ(args.size(), 7u);
+  ASSERT_EQ(args.size(), 8u);
   EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
             (std::vector<std::string>{"--headless", "--disable-gpu", "--no-first-run",
                                       "--no-pdf-header-footer"}));
-  // The profile and the page are in one private folder of this export in the temporary folder.
+  // The profile, the crash dumps and the page are in one private folder of this export in the
+  // temporary folder.
   const std::string private_folder = platform::display_path(temp_.path()) + "/tallyra-mcp-export-";
   EXPECT_EQ(args[4].rfind("--user-data-dir=" + private_folder, 0), 0u) << args[4];
-  EXPECT_EQ(args[6].rfind("file://" + private_folder, 0), 0u) << args[6];
-  EXPECT_NE(args[6].find("/Invoice%20IV-00012.html"), std::string::npos) << args[6];
+  EXPECT_EQ(args[5].rfind("--crash-dumps-dir=" + private_folder, 0), 0u) << args[5];
+  EXPECT_EQ(args[6].rfind("--print-to-pdf=" + private_folder, 0), 0u) << args[6];
+  EXPECT_EQ(args[7].rfind("file://" + private_folder, 0), 0u) << args[7];
+  EXPECT_NE(args[7].find("/Invoice%20IV-00012.html"), std::string::npos) << args[7];
+}
+
+TEST_F(RenderTest, WhatAKilledBrowserLeftBehindGoesWithTheExport) {
+  // Like Chromium, the fake makes a folder in its temporary folder and a crash dump; then it is
+  // killed before it can clean up.
+  const fs::path browser = fake("killed", R"sh(echo "$TMPDIR" > "$(dirname "$0")/tmpdir"
+mkdir "$TMPDIR/org.chromium.Chromium.abc123" || exit 21
+for a in "$@"; do
+  case "$a" in
+    --crash-dumps-dir=*) dumps="${a#--crash-dumps-dir=}" ;;
+  esac
+done
+mkdir -p "$dumps" && : > "$dumps/dump" || exit 22
+kill -9 $$
+)sh");
+  const Json result =
+      result_of(render_export_file(export_test::journal(), false, system_with({browser})));
+  EXPECT_EQ(result["format"], "html");
+  // Its temporary folder was the export's private folder.
+  const std::string browser_temp = read_file(bin() / "tmpdir");
+  const std::string private_folder = platform::display_path(temp_.path()) + "/tallyra-mcp-export-";
+  EXPECT_EQ(browser_temp.rfind(private_folder, 0), 0u) << browser_temp;
+  EXPECT_EQ(browser_temp.find('/', private_folder.size()), std::string::npos) << browser_temp;
+  expect_temporary_folder_empty();
+}
+
+TEST_F(RenderTest, ATemporaryFolderTooDeepForTheBrowsersSocketStaysTheBrowsersOwn) {
+  // Chromium's socket "{temp}/org.chromium.Chromium.XXXXXX/SingletonSocket" may not be longer
+  // than 107 bytes; the private folder below a temporary folder this deep would make it longer.
+  const fs::path deep = temp_.path() / std::string(60, 'd');
+  fs::create_directories(deep);
+  tmpdir_.set(platform::display_path(deep));
+  const fs::path browser =
+      fake("socket", "echo \"$TMPDIR\" > \"$(dirname \"$0\")/tmpdir\"\n" + std::string(kGoodPdf));
+  const Json result =
+      result_of(render_export_file(export_test::journal(), false, system_with({browser})));
+  EXPECT_EQ(result["format"], "pdf");
+  EXPECT_EQ(read_file(bin() / "tmpdir"), platform::display_path(deep) + "\n");
+  EXPECT_TRUE(fs::is_empty(deep));
+}
+
+TEST_F(RenderTest, OnlySoManyBrowsersPrintAtOnceAndEveryExportGetsItsPdf) {
+  // Each fake counts the browsers printing at once and keeps the most it saw; it waits until as
+  // many print as the limit allows (or every export has begun), so that the most reaches the
+  // limit when the turns are kept and goes beyond it when they are not.
+  constexpr int kExports = 6;
+  constexpr int kAtOnce = 2;
+  for (const char* counter : {"running", "started", "most"}) write_file(bin() / counter, "0\n");
+  write_file(bin() / "at_once", std::to_string(kAtOnce));
+  write_file(bin() / "exports", std::to_string(kExports));
+  const fs::path browser = fake("counting", R"sh(cd "$(dirname "$0")"
+exec 9> lock
+add() { flock 9; echo $(( $(cat "$1") + $2 )) > "$1"; flock -u 9; }
+add running 1
+add started 1
+flock 9; [ "$(cat running)" -gt "$(cat most)" ] && cat running > most; flock -u 9
+until [ "$(cat running)" -ge "$(cat at_once)" ] || [ "$(cat started)" -ge "$(cat exports)" ]; do
+  sleep 0.05
+done
+printf '%%PDF-1.4 fake' > "$pdf"
+add running -1
+)sh");
+  BrowserTurns turns(kAtOnce);
+  ExportSystem system = system_with({browser});
+  system.browser_turns = &turns;
+  std::vector<std::future<ExportOutcome>> exports;
+  for (int i = 0; i < kExports; ++i) {
+    exports.push_back(std::async(std::launch::async, [&] {
+      return render_export_file(export_test::cancelled_invoice(), false, system);
+    }));
+  }
+  for (auto& done : exports) EXPECT_EQ(result_of(done.get())["format"], "pdf");
+  EXPECT_EQ(read_file(bin() / "most"), std::to_string(kAtOnce) + "\n");
+  EXPECT_EQ(read_file(bin() / "started"), std::to_string(kExports) + "\n");
+  expect_temporary_folder_empty();
 }
 
 TEST_F(RenderTest, NoUsablePdfFallsBackToThePage) {

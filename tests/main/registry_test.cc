@@ -148,7 +148,7 @@ TEST(BuildRegistryTest, DeclaredToolRecordsAndSharedSchemas) {
       R"("description":"Document number, e.g. IV-00012."},"open":{"type":"boolean",)"
       R"("description":"Open the file after saving (default true).","default":true}},)"
       R"("required":["record_type","doc_no"],"additionalProperties":false,)"
-      R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
+      R"("$schema":"https://json-schema.org/draft/2020-12/schema","title":"ExportParams"},)"
       R"("annotations":{"readOnlyHint":false,"destructiveHint":false,"idempotentHint":true,)"
       R"("openWorldHint":false}})");
   EXPECT_EQ(tool_record_json(registry.find("delete_record")->tool)["annotations"].dump(),

@@ -150,10 +150,21 @@ TEST(ParamsRead, AnUnknownKeyIsRefusedWhateverItHolds) {
             "unknown field `limit`, expected `text` or `max`");
 }
 
-TEST(ParamsRead, MinusZeroIsHeldAsTheIntegerZero) {
-  const Result<Limit> read = params::read<Limit>(Json::parse(R"({"text":"s","max":-0})"));
-  ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read->max, 0u);
+TEST(ParamsRead, MinusZeroIsAFloatingPointNumber) {
+  // As the messages' reader reads -0 (mcp/json_text.h).
+  EXPECT_EQ(outcome<Limit>(R"({"text":"s","max":-0.0})"),
+            "invalid type: floating point `-0.0`, expected u64");
+  EXPECT_EQ(outcome<Limit>(R"({"text":-0.0})"),
+            "invalid type: floating point `-0.0`, expected a string");
+}
+
+TEST(ParamsRead, APeriodThatEndsBeforeItStartsIsRefusedUnlessTheToolChecksIt) {
+  const Json backwards = Json::parse(R"({"date_from":"2024-05-02","date_to":"2024-05-01"})");
+  EXPECT_EQ(params::check(*params::read<Period>(backwards)),
+            params::Refusal("date_from must not be later than date_to"));
+  EXPECT_EQ(params::check(*params::read<ToolPeriod>(backwards)), std::nullopt);
+  const Json one_day = Json::parse(R"({"date_from":"2024-05-01","date_to":"2024-05-01"})");
+  EXPECT_EQ(params::check(*params::read<Period>(one_day)), std::nullopt);
 }
 
 TEST(ParamsRead, ValuesBuiltInCodeReadLikeParsedOnes) {

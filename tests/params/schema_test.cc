@@ -127,6 +127,13 @@ TEST(ParamsSchema, OneFeatureEach) {
   }
 }
 
+TEST(ParamsSchema, ATitledRecordNamesItselfLast) {
+  EXPECT_EQ(params::schema<ToolPeriod>().dump(),
+            R"({"type":"object","properties":{"date_from":{"type":"string","default":""},)"
+            R"("date_to":{"type":"string","default":""}},"additionalProperties":false,)" +
+                kDraft + R"(,"title":"ToolPeriod"})");
+}
+
 TEST(ParamsSchema, AnEnumerationAloneIsNoObjectSchema) {
   const Json schema = params::schema<Colour>();
   EXPECT_EQ(schema.dump(), R"({"type":"string","enum":["red","green"],)" + kDraft + "}");

@@ -216,4 +216,29 @@ inline auto declare(params::Type<Plan>) {
                            params::with_default("size", &P::size));
 }
 
+// A period, checked after reading: one that ends before it starts is refused.
+struct Period {
+  std::string date_from;
+  std::string date_to;
+};
+inline auto declare(params::Type<Period>) {
+  using P = Period;
+  return params::record<P>("Period", params::with_default("date_from", &P::date_from),
+                           params::with_default("date_to", &P::date_to));
+}
+
+// The same period with its check left to the tool, and a schema that names the type.
+struct ToolPeriod {
+  std::string date_from;
+  std::string date_to;
+};
+inline auto declare(params::Type<ToolPeriod>) {
+  using P = ToolPeriod;
+  auto declared = params::record<P>("ToolPeriod", params::with_default("date_from", &P::date_from),
+                                    params::with_default("date_to", &P::date_to));
+  declared.titled = true;
+  declared.tool_checks_period = true;
+  return declared;
+}
+
 }  // namespace tallyra::params_test

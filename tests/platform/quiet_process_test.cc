@@ -1,5 +1,5 @@
-// Quiet children: their end and exit code, the time limit, and nothing left behind (POSIX: no
-// zombie, no process of the child's group).
+// Quiet children: their end and exit code, the time limit, the temporary folder they are given,
+// and nothing left behind (POSIX: no zombie, no process of the child's group).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,6 +56,32 @@ TEST(RunQuiet, OverrunEndsTheWholeGroupAndLeavesNoZombie) {
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     EXPECT_EQ(test_support::read_file(task.path() / "children"), "") << task.path();
   }
+}
+
+TEST(RunQuiet, AGivenTemporaryFolderIsTheChildsAndTheRestOfTheEnvironmentStays) {
+  const QuietRun run =
+      run_quiet("/bin/sh", {"-c", R"([ "$TMPDIR" = /some/folder ] && [ -n "$PATH" ] && exit 7)"},
+                std::chrono::seconds(20), "/some/folder");
+  EXPECT_EQ(run.exit_code, 7);
+}
+
+}  // namespace
+}  // namespace tallyra::platform
+
+#else
+
+namespace tallyra::platform {
+namespace {
+
+// cmd.exe reads its command line as it stands, so no argument holds a blank (none is quoted).
+TEST(RunQuiet, AGivenTemporaryFolderIsTheChildsTempAndTmp) {
+  const std::filesystem::path temp = L"C:\\tallyra-temp";
+  const QuietRun run = run_quiet(L"C:\\windows\\system32\\cmd.exe",
+                                 {"/c", "if", "%TEMP%==C:\\tallyra-temp", "if",
+                                  "%TMP%==C:\\tallyra-temp", "if", "defined", "PATH", "exit", "7"},
+                                 std::chrono::seconds(60), temp);
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.exit_code, 7);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The COM side of a report run on test objects that record every call: which value each kind of
-// parameter receives, the row limit with its whole-report totals, and the errors of a report that
-// the application does not give.
-#include <cmath>
+// parameter receives, the row limit, the answer's exact keys, and the errors of a report that the
+// application does not give.
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,7 +141,7 @@ fake::Table numbered_rows(int count) {
   return table;
 }
 
-TEST(CalculateBuiltinReportTest, RowLimitCutsTheRowsButNotTheTotals) {
+TEST(CalculateBuiltinReportTest, RowLimitCutsTheRowsButNotTheCount) {
   const struct {
     int rows;
     std::uint32_t max_rows;
@@ -156,16 +155,12 @@ TEST(CalculateBuiltinReportTest, RowLimitCutsTheRowsButNotTheTotals) {
     EXPECT_EQ((*result)["row_count"], c.rows);
     EXPECT_EQ((*result)["truncated"], c.truncated) << c.rows << " " << c.max_rows;
     EXPECT_EQ((*result)["rows"].size(), c.returned);
-    double amount = 0;
-    for (int i = 1; i <= c.rows; ++i) amount += i + 0.1;
-    const Json& totals = (*result)["totals"];
-    EXPECT_EQ(totals.dump(), Json({{"AMOUNT", std::round(amount * 100) / 100},
-                                   {"RATE", std::round(c.rows * 0.1 * 10) / 10}})
-                                 .dump());
   }
 }
 
-TEST(CalculateBuiltinReportTest, ResultKeysInOrder) {
+// Exactly these keys: no sums of our own, since a report's numeric columns may mix currencies,
+// units, unit prices and running balances.
+TEST(CalculateBuiltinReportTest, ResultHasExactlyItsKeysInOrder) {
   FakeReport fake({}, numbered_rows(2));
   fake.dataset->answer("RecordCount", Variant::i4(7));  // as the application reports it
   Result<Json> result = calculate_builtin_report(*fake.app, request());
@@ -173,8 +168,7 @@ TEST(CalculateBuiltinReportTest, ResultKeysInOrder) {
   EXPECT_EQ(result->dump(),
             R"({"report":"test_report","title":"A test report","date_from":"2023-03-01",)"
             R"("date_to":"2023-03-31","row_count":7,"truncated":false,"rows":[{"CODE":"C1",)"
-            R"("SEQ":1,"AMOUNT":1.1,"RATE":0.1},{"CODE":"C2","SEQ":2,"AMOUNT":2.1,"RATE":0.1}],)"
-            R"("totals":{"AMOUNT":3.2,"RATE":0.2}})");
+            R"("SEQ":1,"AMOUNT":1.1,"RATE":0.1},{"CODE":"C2","SEQ":2,"AMOUNT":2.1,"RATE":0.1}]})");
 }
 
 TEST(CalculateBuiltinReportTest, MissingObjectsAreShapeErrors) {

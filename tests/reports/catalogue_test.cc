@@ -103,7 +103,8 @@ TEST(ReportToolRecordsTest, DescriptionsSchemasAndAnnotationsAreExact) {
       R"(,"date_to":{"type":"string","description":"YYYY-MM-DD; defaults to today.","default")"
       R"(:""},"max_rows":{"type":"integer","format":"uint","minimum":0,"default":500}},"requi)"
       R"(red":["report"],"additionalProperties":false,"$schema":"https://json-schema.org/draf)"
-      R"(t/2020-12/schema"},"annotations":{"readOnlyHint":true,"openWorldHint":false}})");
+      R"(t/2020-12/schema","title":"ReportParams"},"annotations":{"readOnlyHint":true,"openW)"
+      R"(orldHint":false}})");
 }
 
 }  // namespace

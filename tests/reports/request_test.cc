@@ -62,6 +62,8 @@ TEST_F(ReportRequestTest, ChecksAnswerInOrderAndNeverReachTheWorker) {
        "error: Unknown report . Use list_builtin_reports to see the available reports."},
       {R"({"report":" Nope ","date_from":"bad"})",
        "error: Unknown report  Nope . Use list_builtin_reports to see the available reports."},
+      {R"({"report":"Nope","date_from":"2024-05-02","date_to":"2024-05-01"})",
+       "error: Unknown report Nope. Use list_builtin_reports to see the available reports."},
       {R"({"report":"trial_balance","date_from":"2024-02-30","date_to":"bad"})",
        "error: date_from must be a date in YYYY-MM-DD format"},
       {R"({"report":"trial_balance","date_to":"2024-13-01"})",

@@ -1,6 +1,7 @@
 // run_builtin_report through the dispatcher on a server whose COM worker talks to the stand-in
 // application and its demo company: every report runs, the stand-in report keeps what was
 // written into its parameters, and the application's failures reach the caller.
+#include <cmath>
 #include <future>
 #include <memory>
 #include <string>
@@ -90,10 +91,19 @@ class StandinReportTest : public ::testing::Test {
   test_support::ScopedEnv fail_;
 };
 
-TEST_F(StandinReportTest, EveryReportRunsAndCountsItsRows) {
+std::vector<std::string> keys_of(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.items()) keys.push_back(key);
+  return keys;
+}
+
+TEST_F(StandinReportTest, EveryReportRunsAndAnswersExactlyItsKeys) {
+  const std::vector<std::string> keys = {"report",    "title",     "date_from", "date_to",
+                                         "row_count", "truncated", "rows"};
   for (const BuiltinReport& report : BUILTIN_REPORTS) {
     const Json result =
         run({{"report", std::string(report.key)}, {"date_from", "2000-01-01"}, {"max_rows", 5000}});
+    EXPECT_EQ(keys_of(result), keys) << report.key;
     EXPECT_EQ(result["report"], std::string(report.key));
     EXPECT_EQ(result["title"], std::string(report.description));
     EXPECT_EQ(result["truncated"], false) << report.key;
@@ -102,7 +112,14 @@ TEST_F(StandinReportTest, EveryReportRunsAndCountsItsRows) {
   }
 }
 
-TEST_F(StandinReportTest, TheLimitCutsRowsAndTheTotalsStillCoverTheWholeReport) {
+// The sum of `column` over the rows, in cents.
+long long cents(const Json& rows, const char* column) {
+  double sum = 0;
+  for (const Json& row : rows) sum += row.value(column, 0.0);
+  return std::llround(sum * 100);
+}
+
+TEST_F(StandinReportTest, TheLimitCutsRowsButNotTheCount) {
   const Json whole =
       run({{"report", "general_ledger"}, {"date_from", "2000-01-01"}, {"max_rows", 5000}});
   const Json cut =
@@ -110,10 +127,9 @@ TEST_F(StandinReportTest, TheLimitCutsRowsAndTheTotalsStillCoverTheWholeReport) 
   EXPECT_EQ(cut["rows"].size(), 1u);
   EXPECT_EQ(cut["truncated"], true);
   EXPECT_EQ(cut["row_count"], whole["row_count"]);
-  EXPECT_EQ(cut["totals"], whole["totals"]);
   EXPECT_EQ(cut["rows"][0], whole["rows"][0]);
   // The books balance, so the ledger's debits equal its credits.
-  EXPECT_EQ(whole["totals"]["DEBIT"], whole["totals"]["CREDIT"]);
+  EXPECT_EQ(cents(whole["rows"], "DEBIT"), cents(whole["rows"], "CREDIT"));
 }
 
 // Each parameter of the stand-in's general ledger as "Name=AsString" after the run.

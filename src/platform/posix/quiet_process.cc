@@ -17,7 +17,8 @@ namespace {
 // Starts the child with its standard streams on the null device, as the leader of a new process
 // group, with the default SIGPIPE action whatever this process chose for itself.
 bool spawn_quiet(const std::filesystem::path& program, const std::vector<std::string>& args,
-                 bool new_session, pid_t& pid) {
+                 bool new_session, pid_t& pid,
+                 const std::vector<std::string>* environment = nullptr) {
   const short flags = new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
   return spawn_child(
       program, args, flags,
@@ -28,7 +29,7 @@ bool spawn_quiet(const std::filesystem::path& program, const std::vector<std::st
                                                 0) == 0 &&
                posix_spawnattr_setpgroup(&attributes, 0) == 0;
       },
-      pid);
+      pid, environment);
 }
 
 void reap(pid_t pid, int& status) {
@@ -39,12 +40,16 @@ void reap(pid_t pid, int& status) {
 }  // namespace
 
 QuietRun run_quiet(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   std::chrono::milliseconds time_limit) {
+                   std::chrono::milliseconds time_limit, const std::filesystem::path& temp_dir) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + time_limit;
   QuietRun run;
+  std::vector<std::string> environment;
+  if (!temp_dir.empty()) environment = environment_with("TMPDIR", temp_dir.native());
+  const Clock::time_point deadline = Clock::now() + time_limit;
   pid_t pid = -1;
-  if (!spawn_quiet(program, args, false, pid)) return run;
+  if (!spawn_quiet(program, args, false, pid, temp_dir.empty() ? nullptr : &environment)) {
+    return run;
+  }
   run.started = true;
 
   // The end is seen without reaping (WNOWAIT): while the child stays a zombie its id, which is

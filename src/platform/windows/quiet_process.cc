@@ -4,17 +4,72 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/quiet_process.h"
 #include "platform/windows/wide.h"
 #include "platform/windows_command_line.h"
 
 namespace tallyra::platform {
+namespace {
+
+// The name of an environment entry "NAME=value"; the drive entries ("=C:=C:\x") keep their
+// leading equals sign in the name.
+std::wstring_view entry_name(std::wstring_view entry) {
+  return entry.substr(0, entry.find(L'=', 1));
+}
+
+// Environment names compare without regard to case, as Windows sorts its environment blocks.
+int compare_names(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) -
+         CSTR_EQUAL;
+}
+
+// This process's environment as a block for CreateProcessW (entries ended by a zero, the block by
+// another), with TEMP and TMP set to `temp`: replaced where they stand, else put in their sorted
+// place.
+std::wstring environment_with_temp(const std::wstring& temp) {
+  std::vector<std::wstring> entries;
+  if (LPWCH strings = GetEnvironmentStringsW()) {
+    for (const wchar_t* at = strings; *at != L'\0'; at += entries.back().size() + 1) {
+      entries.emplace_back(at);
+    }
+    FreeEnvironmentStringsW(strings);
+  }
+  for (const wchar_t* name : {L"TEMP", L"TMP"}) {
+    const std::wstring entry = std::wstring(name) + L"=" + temp;
+    const auto named = [name](const std::wstring& e) { return compare_names(entry_name(e), name); };
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const std::wstring& e) { return named(e) == 0; });
+    if (it != entries.end()) {
+      *it = entry;
+      continue;
+    }
+    it = std::find_if(entries.begin(), entries.end(),
+                      [&](const std::wstring& e) { return named(e) > 0; });
+    entries.insert(it, entry);
+  }
+  std::wstring block;
+  for (const std::wstring& entry : entries) {
+    block += entry;
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
+}  // namespace
 
 QuietRun run_quiet(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   std::chrono::milliseconds time_limit) {
+                   std::chrono::milliseconds time_limit, const std::filesystem::path& temp_dir) {
   QuietRun run;
+  std::wstring environment;
+  if (!temp_dir.empty()) environment = environment_with_temp(temp_dir.native());
   std::vector<std::u16string> wide_args;
   for (const auto& arg : args) wide_args.push_back(utf8_to_utf16(arg));
   auto line = program_command_line(as_u16(program.native()), wide_args);
@@ -45,8 +100,10 @@ QuietRun run_quiet(const std::filesystem::path& program, const std::vector<std::
     startup.StartupInfo.hStdError = null_device.get();
     startup.lpAttributeList = attributes;
     started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                             EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                             nullptr, nullptr, &startup.StartupInfo, &process) != 0;
+                             EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_NO_WINDOW |
+                                 CREATE_UNICODE_ENVIRONMENT,
+                             environment.empty() ? nullptr : environment.data(), nullptr,
+                             &startup.StartupInfo, &process) != 0;
   }
   DeleteProcThreadAttributeList(attributes);
   null_device.reset();

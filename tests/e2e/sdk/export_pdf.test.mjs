@@ -1,10 +1,11 @@
 // The official MCP client has a sales invoice, a customer payment and a journal of the demo company
 // printed by the real headless Chromium: each is a one-page A4 PDF whose text holds the title, the
-// number, the party and the total as the page prints them, and no header or footer.
+// number, the party and the total as the page prints them, and no header or footer; a customer's
+// Chinese name prints in its own letters; nothing is left in the temporary folder.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -24,17 +25,25 @@ const documents = [
     stem: "Journal Voucher JE-00001" },
 ];
 
-test("export_pdf prints documents of the demo company with Chromium", async () => {
+// A client of a server with Documents and temporary folders of its own. The temporary folder's
+// path is short, as /tmp is: Chromium makes a socket below it, whose path has a limit.
+async function connect() {
   const scratch = mkdtempSync(join(tmpdir(), "tallyra-sdk-export-"));
   const docs = join(scratch, "Documents");
+  const temp = mkdtempSync(join(tmpdir(), "t-"));
   const client = new Client({ name: "e2e", version: "1.0.0" });
   await client.connect(new StdioClientTransport({
     command: bin,
     args: [],
     env: { PATH: process.env.PATH, HOME: scratch, LOCALAPPDATA: join(scratch, "data"),
-           XDG_DOCUMENTS_DIR: docs, TMPDIR: tmpdir() },
+           XDG_DOCUMENTS_DIR: docs, TMPDIR: temp },
     stderr: "pipe",
   }));
+  return { client, docs, temp };
+}
+
+test("export_pdf prints documents of the demo company with Chromium", async () => {
+  const { client, docs, temp } = await connect();
   try {
     for (const doc of documents) {
       const read = await client.callTool({
@@ -64,6 +73,31 @@ test("export_pdf prints documents of the demo company with Chromium", async () =
       // No header or footer of the browser's own: no file URL, no page numbers, no date line.
       assert.ok(!/file:|\d+\/\d+\s*$|\d{1,2}\/\d{1,2}\/\d{2,4}/m.test(text), text);
     }
+    // Neither the exports nor the browser left anything in the temporary folder (the stand-in's
+    // database engine keeps its folders there).
+    assert.deepEqual(readdirSync(temp).filter((name) => !name.startsWith("tallyra-fb-")), []);
+  } finally {
+    await client.close();
+  }
+});
+
+test("a customer's Chinese name prints in its own letters", async () => {
+  const { client, docs } = await connect();
+  try {
+    const found = await client.callTool({
+      name: "run_query",
+      arguments: { sql: "SELECT FIRST 1 DOCNO FROM SL_IV WHERE CODE = '300-D0001' ORDER BY DOCKEY" },
+    });
+    const docNo = JSON.parse(found.content[0].text).rows[0].DOCNO;
+    const answer = await client.callTool({
+      name: "export_pdf", arguments: { record_type: "SL_IV", doc_no: docNo, open: false } });
+    assert.equal(answer.isError, false, answer.content[0].text);
+    const path = join(docs, "Tallyra Connector", `Invoice ${docNo}.pdf`);
+    assert.equal(JSON.parse(answer.content[0].text).format, "pdf");
+    // Without a font for them the browser prints boxes, which read back as other characters
+    // or none. The text breaks where the font changes, so any white space counts as one blank.
+    const text = execFileSync("pdftotext", [path, "-"], { encoding: "utf8" }).replace(/\s+/g, " ");
+    assert.ok(text.includes("Dragon Mart 龙城百货 Sdn. Bhd."), text);
   } finally {
     await client.close();
   }
