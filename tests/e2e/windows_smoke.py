@@ -83,6 +83,10 @@ with open(logs[0], "rb") as f:
 check(b" INFO starting " + VERSION + b" (writes off, deletes off, log C:\\users\\" in text
       and text.endswith(b"\\AppData\\Local\\TallyraMCP\\server.log)\n"), "start line: %r" % text)
 
+# Every failed tool call leaves a line with the tool's name and the message.
+check(b" ERROR tool company_info failed: Tallyra is not installed on this computer. This tool "
+      b"only works on a PC with Tallyra.\n" in text, "the failed call is logged: %r" % text)
+
 # The console commands. No application is registered in the prefix; a fake Claude Code, a batch
 # file in a folder whose name holds a blank and "=", is put on PATH through WINEPATH, and it
 # records every argument it receives on a line of its own.
