@@ -28,6 +28,10 @@ LOGGED_IN = "  [OK] Tallyra is open and logged in to: %s\n" % COMPANY
 REGISTERED = "  [OK] Claude Code is installed and the connector is registered.\n"
 NOT_REGISTERED = ("  [!!] Claude Code is installed but the connector is not registered. "
                   "Run: tallyra-mcp.exe install\n")
+HELP = ("Tallyra Connector %s\n\n"
+        "  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
+        "  doctor  check the setup\n"
+        "  uninstall  remove from Claude Code\n\n" % VERSION)
 COPY_FAILED = ("  [!!] Could not copy the connector into place. If Claude Code is open, close it "
                "and run setup again.\n")
 
@@ -381,6 +385,41 @@ class Doctor(ConsoleTest):
                                        "  [!!] Tallyra is not installed on this computer.\n"
                                        "  [!!] Claude Code was not found. Install it from %s\n"
                                        % DOWNLOAD))
+
+
+class UnknownCommand(ConsoleTest):
+    """A word that is no command, typed at a terminal, is answered with the help text; from a
+    pipe it still serves, since a client may start the server with arguments of its own."""
+
+    def run_with_terminal_input(self, machine, args):
+        controller, terminal = pty.openpty()
+        self.addCleanup(os.close, controller)
+        try:
+            return run_bounded([BIN, *args], machine.env(), machine.work, stdin=terminal)
+        finally:
+            os.close(terminal)
+
+    def test_at_a_terminal(self):
+        for args in (["instal"], ["--allow-write", "install"], ["Doctor", "x"]):
+            with self.subTest(args=args):
+                machine = self.machine()
+                machine.fake_claude()
+                code, out, err = self.run_with_terminal_input(machine, args)
+                self.assertEqual((code, out, err.decode("utf-8")),
+                                 (1, b"", "Unknown command %s\n\n" % args[0] + HELP))
+                self.assertEqual(machine.calls(), [])
+                self.assertEqual(machine.log_messages(), [])
+
+    def test_from_a_pipe_it_serves(self):
+        machine = self.machine()
+        hello = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {
+            "protocolVersion": "2025-06-18", "capabilities": {},
+            "clientInfo": {"name": "t", "version": "1"}}}) + "\n"
+        proc = subprocess.Popen([BIN, "instal"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=machine.env(), cwd=machine.work)
+        out, err = proc.communicate(hello.encode(), timeout=120)
+        self.assertEqual((proc.returncode, err), (0, b""))
+        self.assertEqual(json.loads(out)["result"]["serverInfo"]["name"], "tallyra")
 
 
 class Uninstall(ConsoleTest):
