@@ -28,6 +28,9 @@ LOGGED_IN = "  [OK] Tallyra is open and logged in to: %s\n" % COMPANY
 REGISTERED = "  [OK] Claude Code is installed and the connector is registered.\n"
 NOT_REGISTERED = ("  [!!] Claude Code is installed but the connector is not registered. "
                   "Run: tallyra-mcp.exe install\n")
+DELETE_NEEDS_WRITE = ("  [!!] Deleting needs writing too: --allow-delete does nothing without "
+                      "--allow-write, so this setup is read-only. To allow both, run: "
+                      "tallyra-mcp.exe install --allow-write --allow-delete\n")
 HELP = ("Tallyra Connector %s\n\n"
         "  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
         "  doctor  check the setup\n"
@@ -43,8 +46,8 @@ def registration(machine, *env_entries):
     return args + ["--", machine.installed]
 
 
-def passing_install(machine, access, verb="Installed to"):
-    return (HEADER + "  [OK] %s %s\n" % (verb, machine.installed)
+def passing_install(machine, access, verb="Installed to", note=""):
+    return (HEADER + note + "  [OK] %s %s\n" % (verb, machine.installed)
             + "  [OK] Connected to Claude Code (%s)\n" % access
             + "\nChecking your setup:\n" + INSTALLED + LOGGED_IN + REGISTERED + CLOSING)
 
@@ -64,23 +67,26 @@ class ConsoleTest(unittest.TestCase):
 class Install(ConsoleTest):
     def test_registrations_follow_the_flags(self):
         cases = [
-            (["install"], [], "read-only", "false", "false"),
-            (["install", "--allow-delete"], [], "read-only", "false", "false"),
+            (["install"], [], "read-only", "false", "false", ""),
+            # Deleting alone is not granted, and install says so.
+            (["install", "--allow-delete"], [], "read-only", "false", "false",
+             DELETE_NEEDS_WRITE),
             (["install", "--allow-write"], ["TALLYR_ALLOW_WRITE=1"],
-             "can read, create and change records", "true", "false"),
+             "can read, create and change records", "true", "false", ""),
             (["install", "--allow-write", "--allow-delete"],
              ["TALLYR_ALLOW_WRITE=1", "TALLYR_ALLOW_DELETE=1"],
-             "can read, create, change and delete records", "true", "true"),
+             "can read, create, change and delete records", "true", "true", ""),
             (["install", "other", "--allow-delete", "--allow-write"],
              ["TALLYR_ALLOW_WRITE=1", "TALLYR_ALLOW_DELETE=1"],
-             "can read, create, change and delete records", "true", "true"),
+             "can read, create, change and delete records", "true", "true", ""),
         ]
-        for args, entries, access, writes, deletes in cases:
+        for args, entries, access, writes, deletes, note in cases:
             with self.subTest(args=args):
                 machine = self.machine()
                 machine.fake_claude()
                 code, out, err = machine.run(args)
-                self.assertEqual((code, out, err), (0, passing_install(machine, access), b""))
+                self.assertEqual((code, out, err),
+                                 (0, passing_install(machine, access, note=note), b""))
                 calls = machine.calls()
                 self.assertEqual(calls, [REMOVAL, registration(machine, *entries), LOOKUP])
                 self.assertIn(len(calls[1]), (7, 9, 11))
