@@ -10,6 +10,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -319,10 +320,10 @@ class FindingClaudeCode(ConsoleTest):
 
 
 class Doctor(ConsoleTest):
-    def doctor(self, rules=None, with_claude=True, **env):
+    def doctor(self, rules=None, with_claude=True, registered=BIN, **env):
         machine = self.machine()
         if with_claude:
-            machine.fake_claude(rules=rules)
+            machine.fake_claude(rules=rules, registered=registered)
         code, out, err = machine.run(["doctor"], **env)
         self.assertEqual(err, b"")
         self.assertEqual(machine.log_messages(), [], "doctor logs nothing")
@@ -391,6 +392,38 @@ class Doctor(ConsoleTest):
                                        "  [!!] Tallyra is not installed on this computer.\n"
                                        "  [!!] Claude Code was not found. Install it from %s\n"
                                        % DOWNLOAD))
+
+
+    def test_the_registered_program_must_be_this_one(self):
+        """The registration may outlive its file, or name an older copy: Claude Code would start
+        nothing, or another version."""
+        scratch = tempfile.mkdtemp(prefix="tallyra-programs-")
+        self.addCleanup(shutil.rmtree, scratch)
+        copy = os.path.join(scratch, "a copy", "tallyra-mcp")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copyfile(BIN, copy)
+        older = os.path.join(scratch, "older")
+        with open(BIN, "rb") as f:
+            program = f.read()
+        with open(older, "wb") as f:
+            f.write(program[:-1] + bytes([program[-1] ^ 1]))
+        missing = os.path.join(scratch, "gone", "tallyra-mcp")
+        run_install = "Run: tallyra-mcp.exe install\n"
+        cases = [
+            (copy, None, 0, REGISTERED),
+            (missing, None, 1, "  [!!] Claude Code is set to start %s, but there is no such file. "
+             % missing + run_install),
+            (older, None, 1, "  [!!] Claude Code is set to start %s, which is not this connector "
+             "(another version or another program). " % older + run_install),
+            (None, {"get": {"stdout": "tallyra:\n  Type: http\n  URL: https://example.com\n"}}, 1,
+             "  [!!] Claude Code's registration of the connector names no program. " + run_install),
+        ]
+        for registered, rules, expected_code, line in cases:
+            with self.subTest(registered=registered, rules=rules):
+                code, out, calls = self.doctor(rules=rules, registered=registered)
+                self.assertEqual((code, out), (expected_code, "Checking your setup:\n" + INSTALLED
+                                               + LOGGED_IN + line))
+                self.assertEqual(calls, [LOOKUP])
 
 
 class UnknownCommand(ConsoleTest):
@@ -607,6 +640,15 @@ class RealClaudeCode(ConsoleTest):
         code, out, _ = self.run_ours(["uninstall"], self.untrusted)
         self.assertEqual(code, 0)
         self.assertIn("  [OK] It was not registered with Claude Code.\n", out)
+
+    def test_doctor_finds_the_registered_program_gone(self):
+        self.assertEqual(self.run_ours(["install"], self.untrusted)[0], 0)
+        os.remove(self.m.installed)
+        code, out, _ = self.run_ours(["doctor"], self.untrusted)
+        self.assertEqual((code, out), (1, "Checking your setup:\n" + INSTALLED + LOGGED_IN
+                                       + "  [!!] Claude Code is set to start %s, but there is no "
+                                       "such file. Run: tallyra-mcp.exe install\n"
+                                       % self.m.installed))
 
     def test_failed_registration_leaves_the_server_unregistered(self):
         self.assertEqual(self.run_ours(["install"], self.untrusted)[0], 0)
