@@ -1,5 +1,5 @@
-# Shared by scripts/run and scripts/test: installs what is missing, builds the Linux program.
-# Sourced, not run.
+# Shared by scripts/run and scripts/test: installs what is missing, configures and builds the
+# Linux program. Sourced, not run.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TALLYRA_BUILD_DIR:-$ROOT/build}"
@@ -22,7 +22,15 @@ install_packages() {
   fi
 }
 
+# The normal build in $BUILD, configured the same way by scripts/run and scripts/test, so that
+# either reuses what the other built. Warnings are errors; line tables only (-g1).
+configure_linux() {
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_WERROR=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >&2
+}
+
+# The program alone, not the test programs.
 build_linux() {
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-  cmake --build "$BUILD" -j "$(nproc)" >&2
+  configure_linux
+  cmake --build "$BUILD" -j "$(nproc)" --target tallyra-mcp >&2
 }

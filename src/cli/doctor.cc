@@ -1,14 +1,18 @@
 #include "cli/doctor.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/claude.h"
 #include "cli/company_name.h"
 #include "cli/console_text.h"
+#include "cli/registered_program.h"
 #include "cli/registration.h"
 #include "log/log.h"
 #include "platform/com.h"
 #include "platform/console.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "tallyr/create_app.h"
 #include "tallyr/member_calls.h"
@@ -73,6 +77,30 @@ bool check_application() {
   return true;
 }
 
+// What is wrong with the program that the registration names, or nothing when it is this program
+// or a copy of it. A registration that outlived its file, or names an older copy, would have
+// Claude Code start nothing, or another version.
+std::optional<std::string> registered_program_problem(std::string_view description) {
+  const std::optional<std::string> command = registered_command(description);
+  if (!command) {
+    return "Claude Code's registration of the connector names no program. Run: tallyra-mcp.exe "
+           "install";
+  }
+  const std::string shown = terminal_safe(*command, LineBreaks::kReplace);
+  switch (match_program(platform::path_from_utf8(*command), platform::current_exe_path())) {
+    case ProgramMatch::kSame:
+      return std::nullopt;
+    case ProgramMatch::kMissing:
+      return "Claude Code is set to start " + shown +
+             ", but there is no such file. Run: tallyra-mcp.exe install";
+    case ProgramMatch::kOther:
+      break;
+  }
+  return "Claude Code is set to start " + shown +
+         ", which is not this connector (another version or another program). Run: "
+         "tallyra-mcp.exe install";
+}
+
 }  // namespace
 
 bool run_doctor() {
@@ -92,7 +120,12 @@ bool run_doctor() {
     platform::write_stdout(fail_line(claude_timeout_text()));
     verdict = false;
   } else if (lookup && lookup->ok) {
-    platform::write_stdout(ok_line("Claude Code is installed and the connector is registered."));
+    if (const auto problem = registered_program_problem(lookup->text)) {
+      platform::write_stdout(fail_line(*problem));
+      verdict = false;
+    } else {
+      platform::write_stdout(ok_line("Claude Code is installed and the connector is registered."));
+    }
   } else {
     platform::write_stdout(fail_line(
         "Claude Code is installed but the connector is not registered. Run: tallyra-mcp.exe "

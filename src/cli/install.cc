@@ -17,6 +17,11 @@
 namespace tallyra::cli {
 namespace {
 
+constexpr std::string_view kDeleteNeedsWrite =
+    "Deleting needs writing too: --allow-delete does nothing without --allow-write, so this "
+    "setup is read-only. To allow both, run: tallyra-mcp.exe install --allow-write "
+    "--allow-delete";
+
 // The variable that sets the data folder's base here: LOCALAPPDATA where it is read first (always
 // on Windows; elsewhere when it is set), else HOME.
 std::string_view base_variable() {
@@ -103,6 +108,8 @@ bool register_step(const std::filesystem::path& claude, Access access,
 bool run_install(bool allow_write, bool allow_delete) {
   const Access access = access_from_flags(allow_write, allow_delete);
   platform::write_stdout("\nTallyra Connector for Claude Code - setup\n\n");
+  // Deleting alone is not granted: the setup goes on read-only and says why.
+  if (allow_delete && !allow_write) platform::write_stdout(fail_line(kDeleteNeedsWrite));
 
   if (!data_folder_step()) return false;
   const std::filesystem::path destination = installed_exe_path();

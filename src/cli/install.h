@@ -5,7 +5,8 @@
 
 namespace tallyra::cli {
 
-// Deleting takes effect only together with writing. Nothing is copied or registered when the data
+// Deleting takes effect only together with writing; `allow_delete` alone is answered with a line
+// that says so, and the setup goes on read-only. Nothing is copied or registered when the data
 // folder would be a relative path or is not the user's alone (see `ready_data_dir`). Every run of
 // Claude Code has a time limit (`claude_time_limit`); reaching it fails the command. True when the
 // copy and the registration succeeded and doctor's verdict was true; false at the first failure

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/console_text.h"
 #include "cli/doctor.h"
 #include "cli/install.h"
 #include "cli/uninstall.h"
@@ -89,6 +90,14 @@ int run_main(const std::vector<std::string>& args) {
   if (first == "uninstall") {
     cli::run_uninstall();
     return 0;
+  }
+  // Claude Code starts the server from a pipe, and a client may pass arguments of its own; a
+  // person at a terminal who mistyped a command would otherwise face a silent server.
+  if (platform::stdin_is_interactive()) {
+    platform::write_stderr("Unknown command " +
+                           cli::terminal_safe(first, cli::LineBreaks::kReplace) + "\n\n" +
+                           help_text());
+    return 1;
   }
   return serve_mode();
 }

@@ -34,6 +34,8 @@ void set_binary_stdio();
 std::size_t read_stdin(char* buffer, std::size_t size);
 // Writes all of `bytes` to standard output, unbuffered; false on failure.
 bool write_stdout(std::string_view bytes);
+// The same for standard error.
+bool write_stderr(std::string_view bytes);
 // Writes the parts one after another, all of them, as one stream of bytes; false on failure. The
 // parts are handed to the system together where it can take them so (a gathered write).
 bool write_stdout_parts(std::span<const std::string_view> parts);

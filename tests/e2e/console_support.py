@@ -25,7 +25,9 @@ QUIET_CLAUDE_ENV = {
 # The fake records one JSON line per call (and its process id) beside itself and answers by the
 # rule for its second argument ("add", "remove", "get"), read from rules.json beside itself. A rule
 # with "hang" writes its output and then sleeps that many seconds, standing in for a Claude Code
-# that never answers.
+# that never answers. Without a rule, "add" keeps the registered program in the file registered
+# beside itself, "remove" deletes that file, and "get" describes the registration as Claude Code
+# does (its Command line), or fails when there is none.
 FAKE_CLAUDE = """#!{python}
 import json, os, sys, time
 here = os.path.dirname(os.path.realpath(__file__))
@@ -38,7 +40,25 @@ try:
         rules = json.load(f)
 except FileNotFoundError:
     rules = {{}}
-rule = rules.get(sys.argv[2] if len(sys.argv) > 2 else "", {{}})
+verb = sys.argv[2] if len(sys.argv) > 2 else ""
+registered = os.path.join(here, "registered")
+if verb not in rules:
+    if verb == "add":
+        with open(registered, "w", encoding="utf-8") as f:
+            f.write(sys.argv[-1])
+    elif verb == "remove" and os.path.exists(registered):
+        os.remove(registered)
+    elif verb == "get":
+        try:
+            with open(registered, encoding="utf-8") as f:
+                command = f.read()
+        except FileNotFoundError:
+            sys.stderr.write("No MCP server named \\"tallyra\\".\\n")
+            sys.exit(1)
+        sys.stdout.write("tallyra:\\n  Scope: User config (available in all your projects)\\n"
+                         "  Type: stdio\\n  Command: %s\\n  Args: \\n" % command)
+        sys.exit(0)
+rule = rules.get(verb, {{}})
 sys.stdout.write(rule.get("stdout", ""))
 sys.stdout.flush()
 sys.stderr.write(rule.get("stderr", ""))
@@ -120,7 +140,10 @@ class Machine:
 
     # The fake Claude Code.
 
-    def fake_claude(self, folder=None, name="claude", rules=None, executable=True):
+    def fake_claude(self, folder=None, name="claude", rules=None, executable=True,
+                    registered=BIN):
+        """A fake Claude Code in `folder` (the PATH folder by default) that has the server
+        registered with the program `registered` (none when it is None)."""
         folder = folder or self.bin
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, name)
@@ -128,6 +151,9 @@ class Machine:
             f.write(FAKE_CLAUDE.format(python=sys.executable))
         os.chmod(path, 0o755 if executable else 0o644)
         self.set_rules(rules or {}, folder)
+        if registered is not None:
+            with open(os.path.join(folder, "registered"), "w", encoding="utf-8") as f:
+                f.write(registered)
         return path
 
     def set_rules(self, rules, folder=None):

@@ -73,7 +73,9 @@ class Bridge(unittest.TestCase):
                 self.assertEqual(tool_text(server.call_tool("run_query", {"sql": sql})),
                                  (True, message))
         self.assertEqual(server.close(), 0)
-        self.assertEqual(len(server.log_lines()), 1)  # refusals are not logged
+        # Each refusal is logged with the tool's name and the message; the SQL is not.
+        self.assertEqual([line[20:] for line in server.log_lines()[1:]],
+                         ["ERROR tool run_query failed: " + message for _, message in cases])
 
     def test_database_error_is_logged_and_answered(self):
         server = self.start()
@@ -94,10 +96,12 @@ class Bridge(unittest.TestCase):
         self.assertTrue(is_error, text)
         self.assertEqual(server.close(), 0)
         lines = server.log_lines()
-        self.assertEqual(len(lines), 2, lines)
+        self.assertEqual(len(lines), 3, lines)
         self.assertRegex(lines[1], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ERROR Tallyra error 0x")
-        self.assertIn("x\\r\\n%s\\x1b[2J" % forged, lines[1])
-        self.assertNotIn("\x1b", lines[1])
+        self.assertRegex(lines[2], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ERROR tool run_query failed: ")
+        for line in lines[1:]:
+            self.assertIn("x\\r\\n%s\\x1b[2J" % forged, line)
+            self.assertNotIn("\x1b", line)
 
     def test_not_installed(self):
         server = self.start(TALLYRA_SIM_NOT_INSTALLED="1")
@@ -105,6 +109,9 @@ class Bridge(unittest.TestCase):
         self.assertEqual(tool_text(server.call_tool("run_query", {"sql": "SELECT 1 FROM RDB$DATABASE"})),
                          (True, NOT_INSTALLED))
         self.assertEqual(server.close(), 0)
+        self.assertEqual([line[20:] for line in server.log_lines()[1:]],
+                         ["ERROR tool company_info failed: " + NOT_INSTALLED,
+                          "ERROR tool run_query failed: " + NOT_INSTALLED])
 
     def test_not_logged_in_without_settings(self):
         server = self.start(TALLYRA_SIM_NOT_LOGGED_IN="1")
@@ -170,10 +177,9 @@ class Bridge(unittest.TestCase):
                                                     {"sql": "SELECT CODE FROM AR_CUSTOMER"})),
                          (True, "Access is denied."))
         self.assertEqual(server.close(), 0)
-        errors = [line for line in server.log_lines() if " ERROR " in line]
-        self.assertEqual(len(errors), 1, server.log_lines())
-        self.assertTrue(errors[0].endswith(" ERROR Tallyra error 0x80070005: Access is denied."),
-                        errors[0])
+        errors = [line[20:] for line in server.log_lines() if " ERROR " in line]
+        self.assertEqual(errors, ["ERROR Tallyra error 0x80070005: Access is denied.",
+                                  "ERROR tool run_query failed: Access is denied."])
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -28,6 +29,13 @@ LOGGED_IN = "  [OK] Tallyra is open and logged in to: %s\n" % COMPANY
 REGISTERED = "  [OK] Claude Code is installed and the connector is registered.\n"
 NOT_REGISTERED = ("  [!!] Claude Code is installed but the connector is not registered. "
                   "Run: tallyra-mcp.exe install\n")
+DELETE_NEEDS_WRITE = ("  [!!] Deleting needs writing too: --allow-delete does nothing without "
+                      "--allow-write, so this setup is read-only. To allow both, run: "
+                      "tallyra-mcp.exe install --allow-write --allow-delete\n")
+HELP = ("Tallyra Connector %s\n\n"
+        "  install [--allow-write] [--allow-delete]  set up for Claude Code\n"
+        "  doctor  check the setup\n"
+        "  uninstall  remove from Claude Code\n\n" % VERSION)
 COPY_FAILED = ("  [!!] Could not copy the connector into place. If Claude Code is open, close it "
                "and run setup again.\n")
 
@@ -39,8 +47,8 @@ def registration(machine, *env_entries):
     return args + ["--", machine.installed]
 
 
-def passing_install(machine, access, verb="Installed to"):
-    return (HEADER + "  [OK] %s %s\n" % (verb, machine.installed)
+def passing_install(machine, access, verb="Installed to", note=""):
+    return (HEADER + note + "  [OK] %s %s\n" % (verb, machine.installed)
             + "  [OK] Connected to Claude Code (%s)\n" % access
             + "\nChecking your setup:\n" + INSTALLED + LOGGED_IN + REGISTERED + CLOSING)
 
@@ -60,23 +68,26 @@ class ConsoleTest(unittest.TestCase):
 class Install(ConsoleTest):
     def test_registrations_follow_the_flags(self):
         cases = [
-            (["install"], [], "read-only", "false", "false"),
-            (["install", "--allow-delete"], [], "read-only", "false", "false"),
+            (["install"], [], "read-only", "false", "false", ""),
+            # Deleting alone is not granted, and install says so.
+            (["install", "--allow-delete"], [], "read-only", "false", "false",
+             DELETE_NEEDS_WRITE),
             (["install", "--allow-write"], ["TALLYR_ALLOW_WRITE=1"],
-             "can read, create and change records", "true", "false"),
+             "can read, create and change records", "true", "false", ""),
             (["install", "--allow-write", "--allow-delete"],
              ["TALLYR_ALLOW_WRITE=1", "TALLYR_ALLOW_DELETE=1"],
-             "can read, create, change and delete records", "true", "true"),
+             "can read, create, change and delete records", "true", "true", ""),
             (["install", "other", "--allow-delete", "--allow-write"],
              ["TALLYR_ALLOW_WRITE=1", "TALLYR_ALLOW_DELETE=1"],
-             "can read, create, change and delete records", "true", "true"),
+             "can read, create, change and delete records", "true", "true", ""),
         ]
-        for args, entries, access, writes, deletes in cases:
+        for args, entries, access, writes, deletes, note in cases:
             with self.subTest(args=args):
                 machine = self.machine()
                 machine.fake_claude()
                 code, out, err = machine.run(args)
-                self.assertEqual((code, out, err), (0, passing_install(machine, access), b""))
+                self.assertEqual((code, out, err),
+                                 (0, passing_install(machine, access, note=note), b""))
                 calls = machine.calls()
                 self.assertEqual(calls, [REMOVAL, registration(machine, *entries), LOOKUP])
                 self.assertIn(len(calls[1]), (7, 9, 11))
@@ -309,10 +320,10 @@ class FindingClaudeCode(ConsoleTest):
 
 
 class Doctor(ConsoleTest):
-    def doctor(self, rules=None, with_claude=True, **env):
+    def doctor(self, rules=None, with_claude=True, registered=BIN, **env):
         machine = self.machine()
         if with_claude:
-            machine.fake_claude(rules=rules)
+            machine.fake_claude(rules=rules, registered=registered)
         code, out, err = machine.run(["doctor"], **env)
         self.assertEqual(err, b"")
         self.assertEqual(machine.log_messages(), [], "doctor logs nothing")
@@ -381,6 +392,73 @@ class Doctor(ConsoleTest):
                                        "  [!!] Tallyra is not installed on this computer.\n"
                                        "  [!!] Claude Code was not found. Install it from %s\n"
                                        % DOWNLOAD))
+
+
+    def test_the_registered_program_must_be_this_one(self):
+        """The registration may outlive its file, or name an older copy: Claude Code would start
+        nothing, or another version."""
+        scratch = tempfile.mkdtemp(prefix="tallyra-programs-")
+        self.addCleanup(shutil.rmtree, scratch)
+        copy = os.path.join(scratch, "a copy", "tallyra-mcp")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copyfile(BIN, copy)
+        older = os.path.join(scratch, "older")
+        with open(BIN, "rb") as f:
+            program = f.read()
+        with open(older, "wb") as f:
+            f.write(program[:-1] + bytes([program[-1] ^ 1]))
+        missing = os.path.join(scratch, "gone", "tallyra-mcp")
+        run_install = "Run: tallyra-mcp.exe install\n"
+        cases = [
+            (copy, None, 0, REGISTERED),
+            (missing, None, 1, "  [!!] Claude Code is set to start %s, but there is no such file. "
+             % missing + run_install),
+            (older, None, 1, "  [!!] Claude Code is set to start %s, which is not this connector "
+             "(another version or another program). " % older + run_install),
+            (None, {"get": {"stdout": "tallyra:\n  Type: http\n  URL: https://example.com\n"}}, 1,
+             "  [!!] Claude Code's registration of the connector names no program. " + run_install),
+        ]
+        for registered, rules, expected_code, line in cases:
+            with self.subTest(registered=registered, rules=rules):
+                code, out, calls = self.doctor(rules=rules, registered=registered)
+                self.assertEqual((code, out), (expected_code, "Checking your setup:\n" + INSTALLED
+                                               + LOGGED_IN + line))
+                self.assertEqual(calls, [LOOKUP])
+
+
+class UnknownCommand(ConsoleTest):
+    """A word that is no command, typed at a terminal, is answered with the help text; from a
+    pipe it still serves, since a client may start the server with arguments of its own."""
+
+    def run_with_terminal_input(self, machine, args):
+        controller, terminal = pty.openpty()
+        self.addCleanup(os.close, controller)
+        try:
+            return run_bounded([BIN, *args], machine.env(), machine.work, stdin=terminal)
+        finally:
+            os.close(terminal)
+
+    def test_at_a_terminal(self):
+        for args in (["instal"], ["--allow-write", "install"], ["Doctor", "x"]):
+            with self.subTest(args=args):
+                machine = self.machine()
+                machine.fake_claude()
+                code, out, err = self.run_with_terminal_input(machine, args)
+                self.assertEqual((code, out, err.decode("utf-8")),
+                                 (1, b"", "Unknown command %s\n\n" % args[0] + HELP))
+                self.assertEqual(machine.calls(), [])
+                self.assertEqual(machine.log_messages(), [])
+
+    def test_from_a_pipe_it_serves(self):
+        machine = self.machine()
+        hello = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {
+            "protocolVersion": "2025-06-18", "capabilities": {},
+            "clientInfo": {"name": "t", "version": "1"}}}) + "\n"
+        proc = subprocess.Popen([BIN, "instal"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=machine.env(), cwd=machine.work)
+        out, err = proc.communicate(hello.encode(), timeout=120)
+        self.assertEqual((proc.returncode, err), (0, b""))
+        self.assertEqual(json.loads(out)["result"]["serverInfo"]["name"], "tallyra")
 
 
 class Uninstall(ConsoleTest):
@@ -562,6 +640,15 @@ class RealClaudeCode(ConsoleTest):
         code, out, _ = self.run_ours(["uninstall"], self.untrusted)
         self.assertEqual(code, 0)
         self.assertIn("  [OK] It was not registered with Claude Code.\n", out)
+
+    def test_doctor_finds_the_registered_program_gone(self):
+        self.assertEqual(self.run_ours(["install"], self.untrusted)[0], 0)
+        os.remove(self.m.installed)
+        code, out, _ = self.run_ours(["doctor"], self.untrusted)
+        self.assertEqual((code, out), (1, "Checking your setup:\n" + INSTALLED + LOGGED_IN
+                                       + "  [!!] Claude Code is set to start %s, but there is no "
+                                       "such file. Run: tallyra-mcp.exe install\n"
+                                       % self.m.installed))
 
     def test_failed_registration_leaves_the_server_unregistered(self):
         self.assertEqual(self.run_ours(["install"], self.untrusted)[0], 0)

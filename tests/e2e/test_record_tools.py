@@ -61,9 +61,10 @@ class RecordTools(unittest.TestCase):
                                                      "reference": "nope"})["result"]
             self.assertEqual(result["content"][0]["text"], "Sales invoice nope was not found")
             self.assertTrue(result["isError"])
-            # Messages about missing records are not logged; only the start line is there.
+            # The missing record is logged as the failed call it is, after the start line.
             self.assertEqual(server.close(), 0)
-            self.assertEqual(len(server.log_lines()), 1, server.log_lines())
+            self.assertEqual([line[20:] for line in server.log_lines()[1:]],
+                             ["ERROR tool get_record failed: Sales invoice nope was not found"])
         finally:
             server.cleanup()
 

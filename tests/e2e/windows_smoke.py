@@ -83,12 +83,18 @@ with open(logs[0], "rb") as f:
 check(b" INFO starting " + VERSION + b" (writes off, deletes off, log C:\\users\\" in text
       and text.endswith(b"\\AppData\\Local\\TallyraMCP\\server.log)\n"), "start line: %r" % text)
 
+# Every failed tool call leaves a line with the tool's name and the message.
+check(b" ERROR tool company_info failed: Tallyra is not installed on this computer. This tool "
+      b"only works on a PC with Tallyra.\n" in text, "the failed call is logged: %r" % text)
+
 # The console commands. No application is registered in the prefix; a fake Claude Code, a batch
 # file in a folder whose name holds a blank and "=", is put on PATH through WINEPATH, and it
-# records every argument it receives on a line of its own.
+# records every argument it receives on a line of its own. Asked for the registration ("mcp get")
+# it prints get.txt beside itself, as Claude Code describes a registration.
 FAKE_CLAUDE = "\r\n".join([
     "@echo off",
     'set "OUT=%~dp0calls.txt"',
+    'if "%~2"=="get" if exist "%~dp0get.txt" type "%~dp0get.txt"',
     ":next",
     'if "%~1"=="" goto done',
     '>>"%OUT%" echo [%~1]',
@@ -126,6 +132,17 @@ try:
     calls_file = os.path.join(folder, "calls.txt")
     winepath = "Z:" + folder.replace("/", "\\")
 
+    def registered(program):
+        """What the fake says about the registration: a server that starts `program`."""
+        with open(os.path.join(folder, "get.txt"), "w", newline="") as f:
+            f.write("tallyra:\r\n  Scope: User config\r\n  Type: stdio\r\n  Command: %s\r\n"
+                    % program)
+
+    # The installed copy, here and as wine names it.
+    installed_file = os.path.join(os.path.dirname(logs[0]), "bin", "tallyra-mcp.exe")
+    installed = "C:\\" + os.path.relpath(installed_file, os.path.join(PREFIX, "drive_c")).replace(
+        "/", "\\")
+
     def calls():
         with open(calls_file, encoding="utf-8") as f:
             text = f.read().replace("\r\n", "\n")
@@ -133,10 +150,22 @@ try:
         return [[line[1:-1] for line in call.splitlines() if line]
                 for call in text.split("---\n") if call]
 
+    registered("Z:" + EXE.replace("/", "\\"))
     out = wine(["doctor"], WINEPATH=winepath)
     check((out.returncode, out.stdout) == (1, b"Checking your setup:\n" + NOT_INSTALLED
           + REGISTERED), "doctor finds claude.cmd on PATH: %r" % out.stdout)
     check(calls() == [["mcp", "get", "tallyra"]], "doctor's registration query")
+
+    # A registration that names a program that is not there (yet).
+    if os.path.exists(installed_file):
+        os.remove(installed_file)  # left by an earlier run in this prefix
+    registered(installed)
+    out = wine(["doctor"], WINEPATH=winepath)
+    check((out.returncode, out.stdout) == (1, b"Checking your setup:\n" + NOT_INSTALLED
+          + b"  [!!] Claude Code is set to start " + installed.encode() + b", but there is no "
+          b"such file. Run: tallyra-mcp.exe install\n"), "doctor finds the program missing: %r"
+          % out.stdout)
+    calls()
 
     out = wine(["install", "--allow-delete", "--allow-write"], WINEPATH=winepath)
     lines = out.stdout.split(b"\n")
@@ -145,7 +174,7 @@ try:
           and lines[4] == b"  [OK] Connected to Claude Code (can read, create, change and "
           b"delete records)" and lines[7:9] == [NOT_INSTALLED[:-1], REGISTERED[:-1]],
           "install with both permissions: %r" % out.stdout)
-    installed = lines[3][len(b"  [OK] Installed to "):].decode()
+    check(lines[3][len(b"  [OK] Installed to "):].decode() == installed, "the installed copy")
     check(calls() == [["mcp", "remove", "tallyra", "--scope", "user"],
                       ["mcp", "add", "--scope", "user", "tallyra", "-e", "TALLYR_ALLOW_WRITE=1",
                        "-e", "TALLYR_ALLOW_DELETE=1", "--", installed],

@@ -158,7 +158,8 @@ TEST_F(RunQueryTest, NamesThatOnlyLookLikeKeywordsAreOrdinaryReads) {
 }
 
 // A failing catalogue check is the COM error it is: answered with its text and logged with its
-// code, not taken for a routine. The statement itself runs on the next call.
+// code (then as the failed call), not taken for a routine. The statement itself runs on the next
+// call.
 TEST_F(RunQueryTest, CatalogueCheckFailureIsAnsweredAsTheComError) {
   const struct {
     const char* rule;
@@ -166,9 +167,9 @@ TEST_F(RunQueryTest, CatalogueCheckFailureIsAnsweredAsTheComError) {
     const char* log_line;
   } cases[] = {
       {"NewDataSet=0x80070005:once", "Access is denied.",
-       " ERROR Tallyra error 0x80070005: Access is denied.\n"},
+       " ERROR Tallyra error 0x80070005: Access is denied."},
       {"NewDataSet=0x80020009:once", "Injected failure",
-       " ERROR Tallyra error 0x80004005: Injected failure\n"},  // the error object's code
+       " ERROR Tallyra error 0x80004005: Injected failure"},  // the error object's code
   };
   for (const auto& c : cases) {
     platform::env_set("TALLYRA_SIM_FAIL", c.rule);
@@ -176,8 +177,13 @@ TEST_F(RunQueryTest, CatalogueCheckFailureIsAnsweredAsTheComError) {
     const std::string before = log_text();
     EXPECT_EQ(error_text("run_query", Json{{"sql", "SELECT CODE FROM AR_CUSTOMER"}}), c.text);
     const std::string logged = log_text().substr(before.size());
-    ASSERT_GE(logged.size(), 19u) << c.rule;
-    EXPECT_EQ(logged.substr(19), c.log_line) << c.rule;
+    const std::size_t second = logged.find('\n') + 1;
+    ASSERT_GE(second, 20u) << c.rule;
+    ASSERT_GE(logged.size(), second + 19) << c.rule;
+    EXPECT_EQ(logged.substr(19, second - 19), std::string(c.log_line) + "\n") << c.rule;
+    EXPECT_EQ(logged.substr(second + 19),
+              std::string(" ERROR tool run_query failed: ") + c.text + "\n")
+        << c.rule;
     EXPECT_EQ(value("run_query",
                     Json{{"sql", "SELECT CODE FROM AR_CUSTOMER"}, {"max_rows", 1}})["row_count"],
               1);

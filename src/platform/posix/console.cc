@@ -32,9 +32,11 @@ std::size_t read_stdin(char* buffer, std::size_t size) {
   }
 }
 
-bool write_stdout(std::string_view bytes) {
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -43,6 +45,11 @@ bool write_stdout(std::string_view bytes) {
   }
   return true;
 }
+
+}  // namespace
+
+bool write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
+bool write_stderr(std::string_view bytes) { return write_all(STDERR_FILENO, bytes); }
 
 bool write_stdout_parts(std::span<const std::string_view> parts) {
   // At most this many parts per call: the system's limit is at least 1024.

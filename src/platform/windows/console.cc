@@ -59,8 +59,10 @@ std::size_t read_stdin(char* buffer, std::size_t size) {
   return read;
 }
 
-bool write_stdout(std::string_view bytes) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+bool write_all(DWORD which, std::string_view bytes) {
+  const HANDLE output = GetStdHandle(which);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return false;
   constexpr std::size_t kMaxChunk = 1u << 30;
   while (!bytes.empty()) {
@@ -71,6 +73,11 @@ bool write_stdout(std::string_view bytes) {
   }
   return true;
 }
+
+}  // namespace
+
+bool write_stdout(std::string_view bytes) { return write_all(STD_OUTPUT_HANDLE, bytes); }
+bool write_stderr(std::string_view bytes) { return write_all(STD_ERROR_HANDLE, bytes); }
 
 bool write_stdout_parts(std::span<const std::string_view> parts) {
   // Small parts are joined so that a burst of short answers costs few writes; long ones are
