@@ -27,6 +27,14 @@ CALL = re.compile(r"([A-Za-z_][A-Za-z_0-9]*(?:::[A-Za-z_][A-Za-z_0-9]*)*)\s*\(")
 PREVIOUS_MEMBER = re.compile(r"(?:\.|->)\s*$")
 
 
+def literal_end(text, i):
+    """The index just past the string or character literal that starts at `i`."""
+    j = i + 1
+    while j < len(text) and text[j] != text[i]:
+        j += 2 if text[j] == "\\" else 1
+    return j + 1
+
+
 def strip_comments(text):
     """Blanks out comments, keeping string and character literals and the line count."""
     out = []
@@ -44,11 +52,9 @@ def strip_comments(text):
             out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
             i = j
         elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
+            j = literal_end(text, i)
+            out.append(text[i:j])
+            i = j
         else:
             out.append(c)
             i += 1
@@ -63,10 +69,7 @@ def closing(text, start):
     while i < len(text):
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+            i = literal_end(text, i)
             continue
         if c in pairs:
             depth.append(pairs[c])
@@ -83,10 +86,7 @@ def split_arguments(text):
     while i < len(text):
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+            i = literal_end(text, i)
             continue
         if c in "([{<":
             depth += 1 if c != "<" else 0
