@@ -112,11 +112,6 @@ void LineWriter::drain() {
   flushed_.wait(lock, [this] { return !flushing_; });
 }
 
-std::size_t LineWriter::backlog() const {
-  std::lock_guard lock(mutex_);
-  return pending_.size() + writing_;
-}
-
 void LineWriter::wait_backlog_below(std::size_t bytes) {
   std::unique_lock lock(mutex_);
   const auto has_room = [this, bytes] { return failed_ || pending_.size() + writing_ < bytes; };

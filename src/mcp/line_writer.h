@@ -55,9 +55,8 @@ class LineWriter {
   // True once a write has failed (or the writer was abandoned).
   bool failed() const;
 
-  // The bytes queued and not yet written, the write under way included.
-  std::size_t backlog() const;
-  // Blocks until the backlog is below `bytes` or a write has failed (one waiter at a time).
+  // Blocks until the bytes queued and not yet written (the write under way included) are below
+  // `bytes`, or a write has failed (one waiter at a time).
   void wait_backlog_below(std::size_t bytes);
   // Drops what is queued and every later message, without touching the transport again (a write
   // under way is left to end). For leaving while requests are still in progress.

@@ -14,11 +14,6 @@ void TaskTracker::finish() {
   if (--in_progress_ == 0 || in_progress_ < wake_below_) changed_.notify_all();
 }
 
-void TaskTracker::wait_idle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return in_progress_ == 0; });
-}
-
 bool TaskTracker::wait_idle_for(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, timeout, [this] { return in_progress_ == 0; });

@@ -20,9 +20,7 @@ class TaskTracker {
   // One task done. The tracker may be destroyed as soon as the last `finish` has unlocked, so a
   // caller touches nothing of the tracker's owner afterwards.
   void finish();
-  // Blocks until no task is in progress.
-  void wait_idle();
-  // As `wait_idle`, for at most `timeout`; true when no task is in progress.
+  // Blocks until no task is in progress, for at most `timeout`; true when none is.
   bool wait_idle_for(std::chrono::milliseconds timeout);
   // The number in progress now.
   std::size_t in_progress();
