@@ -55,9 +55,7 @@ ToolFuture cancel_document(CancelParams params, const McpServer& server) {
     return do_cancel_document(app, *type, doc_no, cancel, mark);
   };
   WriteJob job{verb, std::move(where), std::move(work)};
-  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
-  co_return json_result(std::move(reply).value());
+  co_return co_await answer_record_write(server, std::move(job));
 }
 
 ToolFuture delete_record(DeleteParams params, const McpServer& server) {
@@ -69,9 +67,7 @@ ToolFuture delete_record(DeleteParams params, const McpServer& server) {
     return do_delete_record(app, *type, reference, mark);
   };
   WriteJob job{WriteVerb::kDelete, std::move(where), std::move(work)};
-  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
-  co_return json_result(std::move(reply).value());
+  co_return co_await answer_record_write(server, std::move(job));
 }
 
 }  // namespace

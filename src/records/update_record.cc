@@ -83,9 +83,7 @@ ToolFuture update_record(UpdateRecordParams params, const McpServer& server) {
     return do_update_record(app, *type, params, mark);
   };
   WriteJob job{WriteVerb::kChange, std::move(where), std::move(work)};
-  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
-  co_return json_result(std::move(reply).value());
+  co_return co_await answer_record_write(server, std::move(job));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "records/write_where.h"
 
 #include <optional>
+#include <utility>
 
 #include "records/write_fields.h"
+#include "server/tool_result.h"
 #include "text/unicode.h"
 
 namespace tallyra {
@@ -54,6 +56,12 @@ WhereToLook new_record_where(const RecordType& type, const Json& fields) {
               " ORDER BY DOCKEY DESC), then look for it by its number with get_record "
               "(record_type " +
               code + ")"};
+}
+
+ToolFuture answer_record_write(const McpServer& server, WriteJob job) {
+  Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
+  if (!reply) co_return tool_error_result(std::move(reply).error());
+  co_return json_result(std::move(reply).value());
 }
 
 }  // namespace tallyra
