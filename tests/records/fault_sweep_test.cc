@@ -41,14 +41,6 @@ class RecordFaultSweepTest : public RecordTest {
     return n;
   }
 
-  void expect_books_balanced() {
-    const std::vector<Json> rows =
-        query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NEAR(rows.front()["DR"].get<double>(), rows.front()["CR"].get<double>(), 0.005)
-        << rows.front().dump();
-  }
-
   SweepHooks hooks() {
     return SweepHooks{
         fail_members,

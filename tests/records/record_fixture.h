@@ -103,6 +103,15 @@ class RecordTest : public ::testing::Test {
     return rows.empty() ? -1 : rows.front()["N"].get<std::int64_t>();
   }
 
+  // The ledger's debits and credits, in the home currency, agree to the cent.
+  void expect_books_balanced() {
+    const std::vector<Json> rows =
+        query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front()["DR"].get<double>(), rows.front()["CR"].get<double>(), 0.005)
+        << rows.front().dump();
+  }
+
   static asio::thread_pool& pool() {
     static auto* instance = new asio::thread_pool(2);
     return *instance;

@@ -47,14 +47,6 @@ class WriteToolsTest : public RecordTest {
     return rows.empty() ? -1 : rows.front().value("OWED", 0.0);
   }
 
-  void expect_books_balanced() {
-    const std::vector<Json> rows =
-        query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NEAR(rows.front()["DR"].get<double>(), rows.front()["CR"].get<double>(), 0.005)
-        << rows.front().dump();
-  }
-
   static Json invoice(bool preview) {
     return {{"record_type", "sl_iv"},
             {"fields", {{"code", kCustomer}, {"DocDate", "2026-12-01"}, {"DESCRIPTION", "Rice"}}},
