@@ -91,7 +91,7 @@ class Application final : public DispatchObject {
       }
       return Ok{};
     }
-    if (!session_->open) return ToolError::message("The company database is not available.");
+    if (!session_->open) return ToolError::internal("The company database is not available.");
     CompanyFile file{database, false};
     OpenedDatabase opened = session_->open(file);
     if (!opened) return std::move(opened).error();

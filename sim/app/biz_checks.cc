@@ -66,13 +66,13 @@ Status check_knock_off(BizRecord& record, const Section& knock_off, std::size_t 
   const std::string docno = text_of(knock_off.get(row, "DOCNO"));
   const std::int64_t amount = units_of(knock_off.get(row, "KOAMT"), 2);
   if (amount <= 0) {
-    return ToolError::message("Knock-off amount for " + docno + " must be greater than zero.");
+    return ToolError::input("Knock-off amount for " + docno + " must be greater than zero.");
   }
   // A cancelled document's knock-offs take nothing, so they need not fit.
   const std::int64_t outstanding = units_of(knock_off.get(row, "OUTSTANDING"), 2);
   if (amount > outstanding && !cancelled(record)) {
-    return ToolError::message("Knock-off amount for " + docno + " (" + sql_money(amount) +
-                              ") exceeds its outstanding amount (" + sql_money(outstanding) + ").");
+    return ToolError::input("Knock-off amount for " + docno + " (" + sql_money(amount) +
+                            ") exceeds its outstanding amount (" + sql_money(outstanding) + ").");
   }
   std::int64_t sum = 0;
   for (std::size_t other = 0; other < knock_off.rows.size(); ++other) {
@@ -82,8 +82,8 @@ Status check_knock_off(BizRecord& record, const Section& knock_off, std::size_t 
   }
   const std::int64_t total = units_of(record.main().get("DOCAMT"), 2);
   if (sum > total) {
-    return ToolError::message("Knock-off amounts (" + sql_money(sum) +
-                              ") exceed the document amount (" + sql_money(total) + ").");
+    return ToolError::input("Knock-off amounts (" + sql_money(sum) +
+                            ") exceed the document amount (" + sql_money(total) + ").");
   }
   return Ok{};
 }
@@ -129,8 +129,8 @@ std::string master_code_word(const BizType& type) {
 }
 
 Status check_code_text(const std::string& what, const std::string& text) {
-  if (text::trim(text).empty()) return ToolError::message(what + " can't be empty.");
-  if (is_control(text)) return ToolError::message(what + " can't contain control characters.");
+  if (text::trim(text).empty()) return ToolError::input(what + " can't be empty.");
+  if (is_control(text)) return ToolError::input(what + " can't contain control characters.");
   return Ok{};
 }
 
@@ -185,8 +185,8 @@ Status check_document(Database& db, BizRecord& record) {
       return out_of_range("DOCAMT", 2, units_text(total, 2));
     }
     if (!units_in_range(bounded_units(spread))) {
-      return ToolError::message("The lines of the document add up to more than " + units_limit(2) +
-                                " either way.");
+      return ToolError::input("The lines of the document add up to more than " + units_limit(2) +
+                              " either way.");
     }
   }
   const std::int64_t amount = units_of(main.get("DOCAMT"), 2);
@@ -194,13 +194,13 @@ Status check_document(Database& db, BizRecord& record) {
   if (Status checked = check_due_date(db, record); !checked) return checked;
   if (cancelled(record)) return Ok{};  // a cancelled document posts nothing
   if (type.posting != Posting::kNone && detail != nullptr && detail->rows.empty()) {
-    return ToolError::message("The document needs at least one line.");
+    return ToolError::input("The document needs at least one line.");
   }
   if (trading(type.posting) && amount < 0) {
-    return ToolError::message("DOCAMT can't be negative, got " + sql_money(amount) + ".");
+    return ToolError::input("DOCAMT can't be negative, got " + sql_money(amount) + ".");
   }
   if ((type.posting == Posting::kMoneyIn || type.posting == Posting::kMoneyOut) && amount < 1) {
-    return ToolError::message("DOCAMT must be at least 0.01, got " + sql_money(amount) + ".");
+    return ToolError::input("DOCAMT must be at least 0.01, got " + sql_money(amount) + ".");
   }
   return Ok{};
 }
@@ -221,12 +221,12 @@ Status check_party_kept(Database& db, const BizType& type, std::int64_t key, con
   const std::string kept = "; its " + party + " and currency can't be changed.";
   if (first_row(
           db, "SELECT FIRST 1 KOKEY FROM " + table + " WHERE TODOCKEY = " + std::to_string(key))) {
-    return ToolError::message("Document " + docno + " has been knocked off by other documents" +
-                              kept);
+    return ToolError::input("Document " + docno + " has been knocked off by other documents" +
+                            kept);
   }
   if (first_row(db, "SELECT FIRST 1 KOKEY FROM " + table +
                         " WHERE FROMDOCKEY = " + std::to_string(key))) {
-    return ToolError::message("Document " + docno + " knocks off other documents" + kept);
+    return ToolError::input("Document " + docno + " knocks off other documents" + kept);
   }
   return Ok{};
 }

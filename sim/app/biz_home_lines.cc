@@ -14,7 +14,7 @@ Result<std::vector<LedgerLine>> home_currency_lines(Database& database, BizRecor
                                                     const AppliedKnockOffs& applied) {
   const std::int64_t rate = document_rate(record.main());
   std::optional<std::vector<LedgerLine>> local = local_lines(lines, rate);
-  if (!local) return ToolError::message("The document does not balance in the home currency.");
+  if (!local) return ToolError::input("The document does not balance in the home currency.");
   // What the knock-offs leave on the party's account in the home currency, debit positive: the
   // documents they pay off were booked at their own rates.
   const std::int64_t side = record.type.party == PartySide::kSupplier ? -1 : 1;

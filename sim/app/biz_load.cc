@@ -105,7 +105,7 @@ Result<Value> find_key_by_ref(BizRecord& record, std::string_view field, std::st
   if (!reached) return std::move(reached).error();
   const Section& main = record.main();
   const int index = main.field(field);
-  if (index < 0) return ToolError::message("Field '" + std::string(field) + "' not found");
+  if (index < 0) return ToolError::input("Field '" + std::string(field) + "' not found");
   const std::string column = main.fields[static_cast<std::size_t>(index)].name;
   // An empty text names no record, not even one whose number is blank.
   if (text.empty()) return Value{};

@@ -59,7 +59,7 @@ void Section::set(std::size_t row, std::string_view field_name, Value value) {
 }
 
 Result<Database*> BizRecord::database() {
-  if (!session->logged_in) return ToolError::message("Not logged in to a company.");
+  if (!session->logged_in) return ToolError::internal("Not logged in to a company.");
   return session->company->database();
 }
 

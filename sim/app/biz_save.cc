@@ -149,14 +149,14 @@ Status validate(Database& db, BizRecord& record) {
   const BizType& type = record.type;
   Section& main = record.main();
   if (main.field("DOCDATE") >= 0 && std::holds_alternative<std::monostate>(main.get("DOCDATE"))) {
-    return ToolError::message("Document date can't be empty.");
+    return ToolError::input("Document date can't be empty.");
   }
   if (type.party != PartySide::kNone) {
     const std::string code = text_of(main.get("CODE"));
     const std::string word(party_word(type.party));
-    if (code.empty()) return ToolError::message(word + " code can't be empty.");
+    if (code.empty()) return ToolError::input(word + " code can't be empty.");
     if (!party_exists(db, type.party, code)) {
-      return ToolError::message(word + " " + code + " not found.");
+      return ToolError::input(word + " " + code + " not found.");
     }
   }
   if (main.field("PAYMENTMETHOD") >= 0 && type.posting != Posting::kNone &&
@@ -165,14 +165,14 @@ Status validate(Database& db, BizRecord& record) {
     const bool needed = type.posting != Posting::kSale && type.posting != Posting::kPurchase &&
                         type.posting != Posting::kSaleReturn &&
                         type.posting != Posting::kPurchaseReturn;
-    if (method.empty() && needed) return ToolError::message("Payment method can't be empty.");
+    if (method.empty() && needed) return ToolError::input("Payment method can't be empty.");
     // A payment method is a PMMETHOD code: a bank or cash account set up for receiving and paying.
     if (!method.empty() &&
         !first_row(db, "SELECT CODE FROM PMMETHOD WHERE CODE = " + sql_text(method))) {
-      return ToolError::message("Payment method " + method + " not found.");
+      return ToolError::input("Payment method " + method + " not found.");
     }
     if (!method.empty() && !account_exists(db, method)) {
-      return ToolError::message("Account " + method + " not found.");
+      return ToolError::input("Account " + method + " not found.");
     }
   }
   if (Section* detail = record.section(kDetailSection)) {
@@ -180,16 +180,16 @@ Status validate(Database& db, BizRecord& record) {
       const std::string where = " (line " + std::to_string(row + 1) + ")";
       const std::string item = text_of(detail->get(row, "ITEMCODE"));
       if (!item.empty() && !find_item(db, item))
-        return ToolError::message("Item " + item + " not found" + where + ".");
+        return ToolError::input("Item " + item + " not found" + where + ".");
       for (const char* field : {"ACCOUNT", "CODE"}) {
         const std::string account = text_of(detail->get(row, field));
         if (!account.empty() && !account_exists(db, account)) {
-          return ToolError::message("Account " + account + " not found" + where + ".");
+          return ToolError::input("Account " + account + " not found" + where + ".");
         }
       }
       const std::string tax = text_of(detail->get(row, "TAX"));
       if (!tax.empty() && !find_tax(db, tax))
-        return ToolError::message("Tax code " + tax + " not found" + where + ".");
+        return ToolError::input("Tax code " + tax + " not found" + where + ".");
     }
     if (type.posting == Posting::kJournal) {
       std::int64_t dr = 0;
@@ -199,8 +199,8 @@ Status validate(Database& db, BizRecord& record) {
         cr += units_of(detail->get(row, "CR"), 2);
       }
       if (dr != cr) {
-        return ToolError::message("Journal is not balanced: debit " + sql_money(dr) + ", credit " +
-                                  sql_money(cr) + ".");
+        return ToolError::input("Journal is not balanced: debit " + sql_money(dr) + ", credit " +
+                                sql_money(cr) + ".");
       }
     }
   }
@@ -224,15 +224,15 @@ Status validate_knock_offs(
     const auto* target = std::get_if<std::int64_t>(&section->get(row, "DOCKEY"));
     const std::int64_t amount = units_of(section->get(row, "KOAMT"), 2);
     if (amount <= 0)
-      return ToolError::message("Knock-off amount for " + docno + " must be greater than zero.");
-    if (target == nullptr) return ToolError::message("Document " + docno + " is not outstanding.");
+      return ToolError::input("Knock-off amount for " + docno + " must be greater than zero.");
+    if (target == nullptr) return ToolError::input("Document " + docno + " is not outstanding.");
     const std::string table = target_table(type.party, doc_type);
     auto now =
         first_row(db, "SELECT DOCAMT - PAYMENTAMT, CODE FROM " + table +
                           " WHERE CANCELLED = FALSE AND DOCKEY = " + std::to_string(*target));
     if (!now || text_of((*now)[1].second) != text_of(record.main().get("CODE"))) {
-      return ToolError::message("Document " + docno + " is not outstanding for this " +
-                                std::string(party_word(type.party)) + ".");
+      return ToolError::input("Document " + docno + " is not outstanding for this " +
+                              std::string(party_word(type.party)) + ".");
     }
     std::int64_t outstanding = units_of((*now)[0].second, 2);
     if (!stored.cancelled) {
@@ -242,17 +242,16 @@ Status validate_knock_offs(
     }
     // A cancelled document's knock-offs take nothing, so they need not fit.
     if (amount > outstanding && !cancelled) {
-      return ToolError::message("Knock-off amount for " + docno + " (" + sql_money(amount) +
-                                ") exceeds its outstanding amount (" + sql_money(outstanding) +
-                                ").");
+      return ToolError::input("Knock-off amount for " + docno + " (" + sql_money(amount) +
+                              ") exceeds its outstanding amount (" + sql_money(outstanding) + ").");
     }
     sum += amount;
     applied.emplace_back(table, *target, amount, doc_type);
   }
   const std::int64_t total = units_of(record.main().get("DOCAMT"), 2);
   if (sum > total) {
-    return ToolError::message("Knock-off amounts (" + sql_money(sum) +
-                              ") exceed the document amount (" + sql_money(total) + ").");
+    return ToolError::input("Knock-off amounts (" + sql_money(sum) +
+                            ") exceed the document amount (" + sql_money(total) + ").");
   }
   return Ok{};
 }
@@ -286,8 +285,8 @@ Status validate_transfers(Database& db, BizRecord& record) {
       if (allowed.substr(at, 2) == from) found = true;
     }
     if (!found) {
-      return ToolError::message("A " + std::string(type.code) + " can't be transferred from " +
-                                from + line + ".");
+      return ToolError::input("A " + std::string(type.code) + " can't be transferred from " + from +
+                              line + ".");
     }
     const auto* key = std::get_if<std::int64_t>(&detail->get(row, "FROMDOCKEY"));
     const std::string table = std::string(type.code.substr(0, 3)) + from;
@@ -297,18 +296,17 @@ Status validate_transfers(Database& db, BizRecord& record) {
             : first_row(db, "SELECT CODE, DOCNO FROM " + table +
                                 " WHERE CANCELLED = FALSE AND DOCKEY = " + std::to_string(*key));
     if (!source)
-      return ToolError::message("The source document of the line was not found" + line + ".");
+      return ToolError::input("The source document of the line was not found" + line + ".");
     if (text_of((*source)[0].second) != code) {
-      return ToolError::message("Document " + text_of((*source)[1].second) +
-                                " belongs to another " + std::string(party_word(type.party)) +
-                                line + ".");
+      return ToolError::input("Document " + text_of((*source)[1].second) + " belongs to another " +
+                              std::string(party_word(type.party)) + line + ".");
     }
     const auto* line_key = std::get_if<std::int64_t>(&detail->get(row, "FROMDTLKEY"));
     if (line_key != nullptr && !first_row(db, "SELECT DTLKEY FROM " + table +
                                                   "DTL WHERE DOCKEY = " + std::to_string(*key) +
                                                   " AND DTLKEY = " + std::to_string(*line_key))) {
-      return ToolError::message("The source line was not found in document " +
-                                text_of((*source)[1].second) + line + ".");
+      return ToolError::input("The source line was not found in document " +
+                              text_of((*source)[1].second) + line + ".");
     }
   }
   return Ok{};
@@ -347,13 +345,13 @@ Status save_document(BizRecord& record, Database& db) {
 
   const bool is_new = record.mode == RecordMode::kInsert;
   const auto* old_key = std::get_if<std::int64_t>(&main.get("DOCKEY"));
-  if (!is_new && old_key == nullptr) return ToolError::message("The record has no key.");
+  if (!is_new && old_key == nullptr) return ToolError::input("The record has no key.");
   Stored stored;
   if (!is_new) {
     auto read = read_stored(db, type, *old_key);
     if (!read) return std::move(read).error();
     stored = std::move(*read);
-    if (!stored.exists) return ToolError::message("The record was deleted by another user.");
+    if (!stored.exists) return ToolError::input("The record was deleted by another user.");
   }
   if (Status checked = refuse_posted_elsewhere(db, type, is_new ? 0 : *old_key); !checked)
     return checked;
@@ -365,7 +363,7 @@ Status save_document(BizRecord& record, Database& db) {
   // The number.
   std::string docno = main.field("DOCNO") >= 0 ? text_of(main.get("DOCNO")) : std::string();
   if (main.field("DOCNO") >= 0) {
-    if (docno.empty()) return ToolError::message("Document number can't be empty.");
+    if (docno.empty()) return ToolError::input("Document number can't be empty.");
     if (docno == "<<New>>") {
       if (Status checked = next_document_number(db, type, out, docno); !checked) return checked;
       main.set("DOCNO", docno);
@@ -388,9 +386,8 @@ Status save_document(BizRecord& record, Database& db) {
       auto others = knocked_off_by_others(db, type, key);
       if (!others) return std::move(others).error();
       if (*others) {
-        return ToolError::message(
-            "Document " + docno +
-            " has been knocked off by other documents and can't be cancelled.");
+        return ToolError::input("Document " + docno +
+                                " has been knocked off by other documents and can't be cancelled.");
       }
     }
   }
@@ -406,8 +403,8 @@ Status save_document(BizRecord& record, Database& db) {
     if (paid && (*paid)[0].first == "PAYMENTAMT") {
       const std::int64_t already = units_of((*paid)[0].second, 2);
       if (already > units_of(main.get("DOCAMT"), 2)) {
-        return ToolError::message("Document " + docno + " was paid " + sql_money(already) +
-                                  " already; its amount can't be less.");
+        return ToolError::input("Document " + docno + " was paid " + sql_money(already) +
+                                " already; its amount can't be less.");
       }
     }
     take_out(out, type, key, stored);
@@ -435,8 +432,8 @@ Status save_document(BizRecord& record, Database& db) {
     cr += line.cr;
   }
   if (dr != cr)
-    return ToolError::message("The document does not balance: debit " + sql_money(dr) +
-                              ", credit " + sql_money(cr) + ".");
+    return ToolError::input("The document does not balance: debit " + sql_money(dr) + ", credit " +
+                            sql_money(cr) + ".");
   const std::string journal = main.field("JOURNAL") >= 0 && !text_of(main.get("JOURNAL")).empty()
                                   ? text_of(main.get("JOURNAL"))
                                   : journal_of(type, input.method);
@@ -489,22 +486,22 @@ Status save_document(BizRecord& record, Database& db) {
 Status delete_document(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   const auto* key = std::get_if<std::int64_t>(&record.main().get("DOCKEY"));
-  if (key == nullptr) return ToolError::message("The record has no key.");
+  if (key == nullptr) return ToolError::input("The record has no key.");
   auto read = read_stored(db, type, *key);
   if (!read) return std::move(read).error();
   const Stored stored = std::move(*read);
-  if (!stored.exists) return ToolError::message("The record was deleted by another user.");
+  if (!stored.exists) return ToolError::input("The record was deleted by another user.");
   if (Status checked = refuse_posted_elsewhere(db, type, *key); !checked) return checked;
   auto others = knocked_off_by_others(db, type, *key);
   if (!others) return std::move(others).error();
   if (*others) {
-    return ToolError::message("Document " + stored.docno +
-                              " has been knocked off by other documents and can't be deleted.");
+    return ToolError::input("Document " + stored.docno +
+                            " has been knocked off by other documents and can't be deleted.");
   }
   auto later = transferred_to(db, *key);
   if (auto* docno = std::get_if<std::string>(&later)) {
-    return ToolError::message("Document " + stored.docno + " was transferred to " + *docno +
-                              " and can't be deleted.");
+    return ToolError::input("Document " + stored.docno + " was transferred to " + *docno +
+                            " and can't be deleted.");
   }
   Statements out;
   take_out(out, type, *key, stored);
@@ -526,7 +523,7 @@ Status delete_document(BizRecord& record, Database& db) {
 namespace tallyra::sim {
 
 Status save_record(BizRecord& record) {
-  if (!record.changing()) return ToolError::message("The record is not being edited.");
+  if (!record.changing()) return ToolError::input("The record is not being edited.");
   auto reached = record.database();
   if (!reached) return std::move(reached).error();
   Database& db = **reached;
@@ -552,7 +549,7 @@ Status save_record(BizRecord& record) {
 
 Status delete_record(BizRecord& record) {
   if (record.mode == RecordMode::kClosed || record.main().rows.empty()) {
-    return ToolError::message("There is no record to delete.");
+    return ToolError::input("There is no record to delete.");
   }
   auto reached = record.database();
   if (!reached) return std::move(reached).error();

@@ -26,7 +26,7 @@ Result<std::int64_t> next_key(Database& db) {
   Result<Rows> rows = read_rows(db, "SELECT NEXT VALUE FOR KEY_SEQ FROM RDB$DATABASE");
   if (!rows) return std::move(rows).error();
   const Rows& read = *rows;
-  if (read.rows.empty()) return ToolError::message("No key");
+  if (read.rows.empty()) return ToolError::internal("No key");
   return std::get<std::int64_t>(read.rows.front().front());
 }
 
@@ -68,7 +68,7 @@ Status refuse_duplicate_number(Database& db, const BizType& type, const std::str
                                std::int64_t key) {
   auto taken = first_row(db, "SELECT DOCKEY FROM " + std::string(type.table) + " WHERE DOCNO = " +
                                  sql_text(docno) + " AND DOCKEY <> " + std::to_string(key));
-  if (taken) return ToolError::message("Document number " + docno + " already exists.");
+  if (taken) return ToolError::input("Document number " + docno + " already exists.");
   return Ok{};
 }
 
@@ -79,8 +79,8 @@ Status refuse_posted_elsewhere(Database& db, const BizType& type, std::int64_t k
     auto found = first_row(db, "SELECT DOCNO FROM " + std::string(source.table) +
                                    " WHERE DOCKEY = " + std::to_string(key));
     if (found) {
-      return ToolError::message("Document " + text_of((*found)[0].second) + " was posted from " +
-                                std::string(source.code) + "; change it there.");
+      return ToolError::input("Document " + text_of((*found)[0].second) + " was posted from " +
+                              std::string(source.code) + "; change it there.");
     }
   }
   return Ok{};

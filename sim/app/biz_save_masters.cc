@@ -37,7 +37,7 @@ Status check_references(Database& db, BizRecord& record) {
     if (exists(db, "SELECT CODE FROM " + std::string(table) + " WHERE CODE = " + sql_text(value))) {
       return Ok{};
     }
-    return ToolError::message(std::string(word) + " " + value + " not found.");
+    return ToolError::input(std::string(word) + " " + value + " not found.");
   };
   if (record.type.family == BizFamily::kParty) {
     if (Status checked = refer("CREDITTERM", "TERMS", "Credit terms"); !checked) return checked;
@@ -52,10 +52,10 @@ Status check_references(Database& db, BizRecord& record) {
     const auto* parent = std::get_if<std::int64_t>(&main.get("PARENT"));
     if (parent &&
         !exists(db, "SELECT CODE FROM GL_ACC WHERE DOCKEY = " + std::to_string(*parent))) {
-      return ToolError::message("Parent account not found.");
+      return ToolError::input("Parent account not found.");
     }
     if (text_of(main.get("ACCTYPE")).empty())
-      return ToolError::message("Account type can't be empty.");
+      return ToolError::input("Account type can't be empty.");
   }
   return Ok{};
 }
@@ -69,31 +69,31 @@ Status save_master(BizRecord& record, Database& db) {
   Section& main = record.main();
   const bool is_new = record.mode == RecordMode::kInsert;
   const std::string code = text_of(main.get("CODE"));
-  if (code.empty()) return ToolError::message(master_code_word(type) + " can't be empty.");
+  if (code.empty()) return ToolError::input(master_code_word(type) + " can't be empty.");
   if (Status checked = check_code_text(master_code_word(type), code); !checked) return checked;
   if (type.family == BizFamily::kParty && text_of(main.get("COMPANYNAME")).empty()) {
-    return ToolError::message("Company name can't be empty.");
+    return ToolError::input("Company name can't be empty.");
   }
   const bool by_dockey = type.family == BizFamily::kItem || type.family == BizFamily::kAccount;
   std::int64_t key = 0;
   if (is_new) {
     if (exists(db, "SELECT CODE FROM " + table + " WHERE CODE = " + sql_text(code))) {
-      return ToolError::message(master_label(type) + " " + code + " already exists.");
+      return ToolError::input(master_label(type) + " " + code + " already exists.");
     }
   } else {
     const std::string stored = by_dockey ? std::string() : text_of(record.code_param);
     if (by_dockey) {
       const auto* dockey = std::get_if<std::int64_t>(&main.get("DOCKEY"));
-      if (dockey == nullptr) return ToolError::message("The record has no key.");
+      if (dockey == nullptr) return ToolError::input("The record has no key.");
       key = *dockey;
       auto row =
           first_row(db, "SELECT CODE FROM " + table + " WHERE DOCKEY = " + std::to_string(key));
-      if (!row) return ToolError::message("The record was deleted by another user.");
+      if (!row) return ToolError::input("The record was deleted by another user.");
       if (text_of((*row)[0].second) != code) {
-        return ToolError::message("The code of a saved record can't be changed.");
+        return ToolError::input("The code of a saved record can't be changed.");
       }
     } else if (!stored.empty() && stored != code) {
-      return ToolError::message("The code of a saved record can't be changed.");
+      return ToolError::input("The code of a saved record can't be changed.");
     }
   }
   if (Status checked = check_references(db, record); !checked) return checked;

@@ -109,7 +109,7 @@ Status drop_lines_with_nothing_left(BizRecord& record, Database& database) {
                                           " WHERE DOCKEY = " + std::to_string(dropped->doc_key))) {
     docno = text_of((*head)[0].second);
   }
-  return ToolError::message("Nothing is left to transfer from " + docno + ".");
+  return ToolError::input("Nothing is left to transfer from " + docno + ".");
 }
 
 }  // namespace tallyra::sim

@@ -13,11 +13,11 @@ Company::Company(CompanyFile file, std::unique_ptr<Database> database)
 Result<Database*> Company::database() {
   static constexpr char kNotAvailable[] = "The company database is not available.";
   if (database_) return database_.get();
-  if (!open_) return ToolError::message(kNotAvailable);
+  if (!open_) return ToolError::internal(kNotAvailable);
   OpenedDatabase opened = open_(file_);
   if (!opened) return std::move(opened).error();
   database_ = std::move(*opened);
-  if (!database_) return ToolError::message(kNotAvailable);
+  if (!database_) return ToolError::internal(kNotAvailable);
   return database_.get();
 }
 

@@ -82,7 +82,7 @@ Status refuse_master_in_use(Database& db, BizRecord& record) {
            first_row(db, "SELECT FIRST 1 CODE FROM GL_ACC WHERE PARENT = " + std::to_string(*key));
   }
   if (!used) return Ok{};
-  return ToolError::message(master_label(type) + " " + code + " is in use and can't be deleted.");
+  return ToolError::input(master_label(type) + " " + code + " is in use and can't be deleted.");
 }
 
 }  // namespace tallyra::sim

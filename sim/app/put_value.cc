@@ -44,7 +44,7 @@ std::string show(const Variant& v) {
 Result<double> number_of(const Variant& v, const char* kind) {
   auto number = platform::variant_to_double(v);
   if (!number.ok() || !std::isfinite(number.value)) {
-    return ToolError::message("'" + show(v) + "' is not a valid " + kind + " value");
+    return ToolError::input("'" + show(v) + "' is not a valid " + kind + " value");
   }
   return number.value;
 }
@@ -126,7 +126,7 @@ Result<Value> put_value(const Column& column, const Variant& value) {
       }
       auto text = platform::variant_to_text(value);
       if (!text.ok() || !is_number(value))
-        return ToolError::message("Invalid value for field " + column.name);
+        return ToolError::input("Invalid value for field " + column.name);
       std::string shown = platform::utf16_to_utf8(text.value);
       if (Status fits = check_length(column, shown); !fits) return std::move(fits).error();
       return Value{std::move(shown)};
@@ -142,14 +142,13 @@ Result<Value> put_value(const Column& column, const Variant& value) {
                            : column.kind == ColumnKind::kInteger ? 2147483647.0
                                                                  : 9.2e18;
       if (n != std::trunc(n) || n > limit || n < -limit - 1) {
-        return ToolError::message("'" + show(value) + "' is not a valid integer value");
+        return ToolError::input("'" + show(value) + "' is not a valid integer value");
       }
       return Value{static_cast<std::int64_t>(n)};
     }
     case ColumnKind::kBoolean: {
       auto flag = platform::variant_to_bool(value);
-      if (!flag.ok())
-        return ToolError::message("'" + show(value) + "' is not a valid boolean value");
+      if (!flag.ok()) return ToolError::input("'" + show(value) + "' is not a valid boolean value");
       return Value{flag.value};
     }
     case ColumnKind::kNumeric: {
@@ -175,18 +174,18 @@ Result<Value> put_value(const Column& column, const Variant& value) {
           if (Status held = check_day(column, *day); !held) return std::move(held).error();
           return Value{*day};
         }
-        return ToolError::message("'" + text + "' is not a valid date");
+        return ToolError::input("'" + text + "' is not a valid date");
       }
       Result<double> number = number_of(value, "date");
       if (!number) return std::move(number).error();
       const double day = *number;
       if (std::fabs(day) > 2958465.0)
-        return ToolError::message("'" + show(value) + "' is not a valid date");
+        return ToolError::input("'" + show(value) + "' is not a valid date");
       if (Status held = check_day(column, day); !held) return std::move(held).error();
       return Value{column.kind == ColumnKind::kDate ? std::floor(day) : day};
     }
     default:
-      return ToolError::message("Field " + column.name + " can't be modified");
+      return ToolError::input("Field " + column.name + " can't be modified");
   }
 }
 

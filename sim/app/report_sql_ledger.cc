@@ -32,7 +32,7 @@ Result<std::string> ledger_lines_sql(const std::string& type, bool local,
     return "SELECT t.CODE AS ACCOUNT, p.NAME AS ACCOUNTNAME, " + common + "JOIN (" +
            party_accounts_sql() + ") p ON p.CODE = t.CODE AND p.SIDE = '" + type + "'" + where;
   }
-  return ToolError::message("Ledger type must be G, S or C.");
+  return ToolError::input("Ledger type must be G, S or C.");
 }
 
 }  // namespace

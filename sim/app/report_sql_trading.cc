@@ -67,7 +67,7 @@ Result<std::string> sales_document_analysis_sql(const ReportValues& values) {
            kind + " h WHERE h.CANCELLED = FALSE AND " + range;
     if (!values.flag("AllAgent") && !agent.empty()) sql += " AND h.AGENT = " + sql_text(agent);
   }
-  if (sql.empty()) return ToolError::message("Document type must be IV, CS, DN or CN.");
+  if (sql.empty()) return ToolError::input("Document type must be IV, CS, DN or CN.");
   return "SELECT * FROM (" + sql + ") a ORDER BY a.DOCDATE, a.DOCTYPE, a.DOCNO";
 }
 

@@ -29,13 +29,13 @@ ToolError collision_refusal(BizRecord& record, const ToolError& error) {
   const Section& main = record.main();
   if (duplicate(error)) {
     if (record.type.family == BizFamily::kDocument) {
-      return ToolError::message("Document number " + text_of(main.get("DOCNO")) +
-                                " was taken by another user at the same time; save again.");
+      return ToolError::input("Document number " + text_of(main.get("DOCNO")) +
+                              " was taken by another user at the same time; save again.");
     }
-    return ToolError::message(master_label(record.type) + " " + text_of(main.get("CODE")) +
-                              " already exists.");
+    return ToolError::input(master_label(record.type) + " " + text_of(main.get("CODE")) +
+                            " already exists.");
   }
-  return ToolError::message("Another user saved at the same time; save again.");
+  return ToolError::input("Another user saved at the same time; save again.");
 }
 
 }  // namespace tallyra::sim

@@ -41,9 +41,8 @@ std::string units_limit(int places) { return numeric_text(kMaxUnits, -places); }
 
 ToolError out_of_range(std::string_view field, int places, std::string_view value,
                        std::string_view where) {
-  return ToolError::message(std::string(field) + " is out of range: at most " +
-                            units_limit(places) + " either way, got " + std::string(value) +
-                            std::string(where) + ".");
+  return ToolError::input(std::string(field) + " is out of range: at most " + units_limit(places) +
+                          " either way, got " + std::string(value) + std::string(where) + ".");
 }
 
 std::string units_text(long double units, int places) {
@@ -61,15 +60,15 @@ Status check_length(const Column& column, std::string_view text) {
   if (limit == 0) return Ok{};
   const std::size_t got = characters(text);
   if (got <= limit) return Ok{};
-  return ToolError::message(column.name + " is too long: at most " + std::to_string(limit) +
-                            " characters, got " + std::to_string(got) + ".");
+  return ToolError::input(column.name + " is too long: at most " + std::to_string(limit) +
+                          " characters, got " + std::to_string(got) + ".");
 }
 
 Status check_day(const Column& column, double day) {
   if (day >= kFirstDay && day < kLastDay + 1) return Ok{};
-  return ToolError::message(column.name +
-                            " is out of range: dates run from 0001-01-01 to 9999-12-31, got " +
-                            ole_day_text(day) + ".");
+  return ToolError::input(column.name +
+                          " is out of range: dates run from 0001-01-01 to 9999-12-31, got " +
+                          ole_day_text(day) + ".");
 }
 
 std::string ole_day_text(double day) {

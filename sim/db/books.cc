@@ -13,7 +13,7 @@ Books::Books(SqlWriter& writer, const CompanyMasters& masters)
     : writer_(writer), masters_(masters) {}
 
 Status Books::status() const {
-  if (error_) return ToolError::message(*error_);
+  if (error_) return ToolError::internal(*error_);
   return writer_.status();
 }
 

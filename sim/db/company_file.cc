@@ -23,7 +23,7 @@ Status run_ddl(Connection& connection, const std::vector<std::string>& statement
     connection.attachment()->execute(status.get(), transaction, static_cast<unsigned>(sql.size()),
                                      sql.data(), 3, nullptr, nullptr, nullptr, nullptr);
     if (status.failed()) {
-      ToolError error = ToolError::message(status.text() + "\n" + sql);
+      ToolError error = ToolError::internal(status.text() + "\n" + sql);
       FirebirdStatus rollback;
       transaction->rollback(rollback.get());
       if (rollback.failed()) transaction->release();
@@ -64,11 +64,11 @@ Status create_company_file(const std::filesystem::path& file, Existing existing,
   std::error_code ignored;
   if (std::filesystem::exists(file, ignored)) {
     if (existing == Existing::kKeep) return Ok{};
-    return ToolError::message("The file " + platform::display_path(file) + " already exists.");
+    return ToolError::internal("The file " + platform::display_path(file) + " already exists.");
   }
   const std::filesystem::path folder = file.parent_path();
   if (!folder.empty() && !platform::create_dirs(folder)) {
-    return ToolError::message("Cannot create the folder " + platform::display_path(folder) + ".");
+    return ToolError::internal("Cannot create the folder " + platform::display_path(folder) + ".");
   }
   std::random_device random;
   const std::filesystem::path temp =
@@ -80,8 +80,8 @@ Status create_company_file(const std::filesystem::path& file, Existing existing,
     std::error_code linked;
     std::filesystem::create_hard_link(temp, file, linked);
     if (linked && !(existing == Existing::kKeep && std::filesystem::exists(file, ignored))) {
-      built = ToolError::message("Cannot create " + platform::display_path(file) + ": " +
-                                 linked.message());
+      built = ToolError::internal("Cannot create " + platform::display_path(file) + ": " +
+                                  linked.message());
     }
   }
   std::filesystem::remove(temp, ignored);

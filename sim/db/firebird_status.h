@@ -22,7 +22,7 @@ class FirebirdStatus {
   // The engine's own text for the error held (lines joined by "\n-"), or "" when there is none.
   std::string text();
   // The error held, as the value that failed calls return.
-  ToolError error() { return ToolError::message(text()); }
+  ToolError error() { return ToolError::internal(text()); }
   // Forgets the error held, so that the status can serve the next call.
   void clear() { wrapper_.init(); }
 

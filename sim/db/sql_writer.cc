@@ -280,7 +280,7 @@ void SqlWriter::insert(std::string_view table,
 }
 
 Status SqlWriter::status() const {
-  if (error_) return ToolError::message(*error_);
+  if (error_) return ToolError::internal(*error_);
   return Ok{};
 }
 

@@ -15,25 +15,33 @@ struct ComError {
   std::uint32_t hresult = 0;
 };
 
-// The error of every job and tool: a COM failure, or a plain message.
+// The error of every job and tool, and what it means. The server (server/tool_result.h) alone
+// turns it into a tool's result and decides from its kind whether it is logged.
 struct ToolError {
-  enum class Kind { kCom, kMessage };
+  enum class Kind {
+    kCom,       // the application's error, as COM gave it: its text and HRESULT
+    kInput,     // the caller's input refused, in words for the caller
+    kInternal,  // our own side failed: this program, or the set-up it runs in
+  };
 
   static ToolError com(std::string message, std::uint32_t hresult) {
     return ToolError{Kind::kCom, ComError{std::move(message), hresult}};
   }
   static ToolError com(ComError error) { return ToolError{Kind::kCom, std::move(error)}; }
-  static ToolError message(std::string text) {
-    return ToolError{Kind::kMessage, ComError{std::move(text), 0}};
+  static ToolError input(std::string text) {
+    return ToolError{Kind::kInput, ComError{std::move(text), 0}};
+  }
+  static ToolError internal(std::string text) {
+    return ToolError{Kind::kInternal, ComError{std::move(text), 0}};
   }
 
   bool is_com() const { return kind == Kind::kCom; }
-  // The text shown to the client: the COM error's message, or the plain text.
+  // The text shown to the client: the COM error's message, or the refusal or failure worded by us.
   const std::string& text() const { return error.message; }
   std::uint32_t hresult() const { return error.hresult; }
 
-  Kind kind = Kind::kMessage;
-  ComError error;  // for kMessage only `message` is used
+  Kind kind = Kind::kInternal;
+  ComError error;  // the HRESULT is 0 unless the kind is kCom
 };
 
 template <typename T>

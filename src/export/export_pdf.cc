@@ -22,11 +22,13 @@ ToolFuture export_pdf(ExportParams params, const McpServer& server,
   auto job = [record_type = std::move(params.record_type), doc_no = std::move(params.doc_no)](
                  AppSlot& slot) { return export_pdf_job(slot, record_type, doc_no); };
   Result<ExportDocument> reply = co_await run_on_com_thread(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
+  if (!reply) co_return error_result(std::move(reply).error());
   ExportDocument document = std::move(reply).value();
   ExportOutcome outcome =
       co_await render_off_thread(std::move(document), params.open, std::move(system));
-  if (auto* failure = std::get_if<std::string>(&outcome)) co_return text_error_result(*failure);
+  if (auto* failure = std::get_if<std::string>(&outcome)) {
+    co_return error_result(ToolError::internal(*failure));
+  }
   co_return json_result(std::get<Json>(std::move(outcome)));
 }
 

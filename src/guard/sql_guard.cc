@@ -125,7 +125,7 @@ GuardVerdict guard_read_only_sql(std::string_view sql) {
 
 Status check_read_only_sql(std::string_view sql) {
   GuardVerdict verdict = guard_read_only_sql(sql);
-  if (verdict.refusal) return ToolError::message(std::move(*verdict.refusal));
+  if (verdict.refusal) return ToolError::input(std::move(*verdict.refusal));
   return Ok{};
 }
 

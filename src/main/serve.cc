@@ -45,7 +45,7 @@ Status serve(bool allow_write, bool allow_delete) {
   try {
     pool = std::make_unique<asio::thread_pool>(worker_thread_count());
   } catch (const std::exception& e) {
-    return ToolError::message(e.what());
+    return ToolError::internal(e.what());
   }
 
   ComWorker com_worker = spawn_com_worker();
@@ -66,7 +66,7 @@ Status serve(bool allow_write, bool allow_delete) {
   }
   // The requests still in progress were answered before serve returned; stop the workers.
   pool->join();
-  if (!end.ok) return ToolError::message(end.error);
+  if (!end.ok) return ToolError::internal(end.error);
   return Ok{};
 }
 

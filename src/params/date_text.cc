@@ -54,15 +54,15 @@ std::optional<std::string> date_of(std::string_view text) {
   return format_date(year, month, day);
 }
 
-Refusal period_refusal(const Json& start, const Json& end) {
-  if (!start.is_string() || !end.is_string()) return std::nullopt;
+Status period_refusal(const Json& start, const Json& end) {
+  if (!start.is_string() || !end.is_string()) return Ok{};
   const std::optional<std::string> first = date_of(start.get_ref<const std::string&>());
   const std::optional<std::string> last = date_of(end.get_ref<const std::string&>());
   // Written as YYYY-MM-DD, dates compare as texts.
   if (first && last && *first > *last) {
-    return std::string(kPeriodBackwards);
+    return ToolError::input(kPeriodBackwards);
   }
-  return std::nullopt;
+  return Ok{};
 }
 
 }  // namespace tallyra::params

@@ -22,9 +22,9 @@ inline constexpr const char* kPeriodStart = "date_from";
 inline constexpr const char* kPeriodEnd = "date_to";
 inline constexpr const char* kPeriodBackwards = "date_from must not be later than date_to";
 
-// kPeriodBackwards when both values are texts holding dates and the
-// first is the later one. Anything else passes: a blank date has its own meaning in each tool, and
-// a text that is no date is refused by the tool with the message that names it.
-Refusal period_refusal(const Json& start, const Json& end);
+// Refuses with kPeriodBackwards, as the caller's input, when both values are texts holding dates
+// and the first is the later one. Anything else passes: a blank date has its own meaning in each
+// tool, and a text that is no date is refused by the tool with the message that names it.
+Status period_refusal(const Json& start, const Json& end);
 
 }  // namespace tallyra::params

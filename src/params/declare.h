@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/result.h"
 
 namespace tallyra::params {
 
@@ -47,14 +48,11 @@ namespace tallyra::params {
 template <typename T>
 struct Type {};
 
-// The outcome of reading one value: empty when it was taken, else the reader's message.
-using Refusal = std::optional<std::string>;
-
 // What a reading keeps for its end: the first key, in reading order, that a record does not have.
 // It is refused only once every other check has passed, so that a wrong type or a missing field
 // anywhere in the arguments is still the message a caller sees first.
 struct Deferred {
-  Refusal unknown_field;
+  Status unknown_field = Ok{};
 };
 
 // What every field declares, whatever its C++ type.
@@ -68,7 +66,7 @@ struct FieldInfo {
 // How each member type is read and described: params/kinds.h.
 namespace kinds {
 template <typename V>
-Refusal read(const Json& in, V& out, Deferred& deferred);
+Status read(const Json& in, V& out, Deferred& deferred);
 template <typename V>
 Json schema(Json& definitions);
 template <typename V>
@@ -78,7 +76,7 @@ Json to_json(const V& value);
 // How one field of a record type T reaches its member.
 template <typename T>
 struct FieldAccess {
-  std::function<Refusal(const Json&, T&, Deferred&)> read;
+  std::function<Status(const Json&, T&, Deferred&)> read;
   std::function<Json(Json& definitions)> schema;  // the member type's schema alone
   std::function<Json(const T&)> to_json;
 };

@@ -13,7 +13,7 @@
 namespace tallyra::params {
 
 // Reads field `index` from `value`.
-using FieldReader = std::function<Refusal(std::size_t index, const Json& value)>;
+using FieldReader = std::function<Status(std::size_t index, const Json& value)>;
 
 // Reads the record named `name` whose fields are `fields` from `in`:
 // - an object: its entries in their order; a key equal to a field name (byte for byte) is read as
@@ -26,7 +26,7 @@ using FieldReader = std::function<Refusal(std::size_t index, const Json& value)>
 //   {size}, expected fewer elements in array";
 // - anything else: "invalid type: {}, expected struct {name}".
 // Fields that are not given are left as they are.
-Refusal read_fields(const Json& in, std::string_view name, std::span<const FieldInfo> fields,
-                    const FieldReader& read, Deferred& deferred);
+Status read_fields(const Json& in, std::string_view name, std::span<const FieldInfo> fields,
+                   const FieldReader& read, Deferred& deferred);
 
 }  // namespace tallyra::params

@@ -49,7 +49,7 @@ template <typename V>
 inline constexpr bool kUnsupported = false;
 
 template <typename V>
-Refusal read(const Json& in, V& out, Deferred& deferred) {
+Status read(const Json& in, V& out, Deferred& deferred) {
   if constexpr (std::is_same_v<V, std::string>) {
     return read_text(in, out);
   } else if constexpr (std::is_same_v<V, bool>) {
@@ -65,41 +65,41 @@ Refusal read(const Json& in, V& out, Deferred& deferred) {
   } else if constexpr (kIsOptional<V>) {
     if (in.is_null()) {
       out.reset();
-      return std::nullopt;
+      return Ok{};
     }
     typename V::value_type value{};
-    if (Refusal refusal = read(in, value, deferred)) return refusal;
+    if (Status taken = read(in, value, deferred); !taken) return taken;
     out = std::move(value);
-    return std::nullopt;
+    return Ok{};
   } else if constexpr (kIsVector<V>) {
-    if (!in.is_array()) return invalid_type(in, "a sequence");
+    if (!in.is_array()) return ToolError::input(invalid_type(in, "a sequence"));
     V items;
     items.reserve(in.size());
     for (const Json& element : in) {
       typename V::value_type item{};
-      if (Refusal refusal = read(element, item, deferred)) return refusal;
+      if (Status taken = read(element, item, deferred); !taken) return taken;
       items.push_back(std::move(item));
     }
     out = std::move(items);
-    return std::nullopt;
+    return Ok{};
   } else if constexpr (DeclaredEnum<V>) {
     const auto& declared = declaration<V>();
     std::size_t index = 0;
-    if (Refusal refusal = read_variant(in, declared.words, index)) return refusal;
+    if (Status taken = read_variant(in, declared.words, index); !taken) return taken;
     out = declared.values[index];
-    return std::nullopt;
+    return Ok{};
   } else if constexpr (DeclaredRecord<V>) {
     const auto& declared = declaration<V>();
     V value{};
-    Refusal refusal = read_fields(
+    Status taken = read_fields(
         in, declared.name, declared.fields,
         [&](std::size_t i, const Json& field) {
           return declared.access[i].read(field, value, deferred);
         },
         deferred);
-    if (refusal) return refusal;
+    if (!taken) return taken;
     out = std::move(value);
-    return std::nullopt;
+    return Ok{};
   } else {
     static_assert(kUnsupported<V>, "no parameter reader for this member type (see kinds.h)");
   }

@@ -22,10 +22,10 @@ template <typename T>
 requires DeclaredRecord<T> Result<T> read(const Json& arguments) {
   T value{};
   Deferred deferred;
-  if (Refusal refusal = kinds::read(arguments, value, deferred)) {
-    return ToolError::message(std::move(*refusal));
+  if (Status taken = kinds::read(arguments, value, deferred); !taken) {
+    return std::move(taken).error();
   }
-  if (deferred.unknown_field) return ToolError::message(std::move(*deferred.unknown_field));
+  if (!deferred.unknown_field) return std::move(deferred.unknown_field).error();
   return value;
 }
 
@@ -33,16 +33,16 @@ requires DeclaredRecord<T> Result<T> read(const Json& arguments) {
 // `date_from` is later than its `date_to` (params/date_text.h), in every type that has both unless
 // it is declared `tool_checks_period`.
 template <typename T>
-requires DeclaredRecord<T> Refusal check(const T& value) {
+requires DeclaredRecord<T> Status check(const T& value) {
   const auto& declared = declaration<T>();
-  if (declared.tool_checks_period) return std::nullopt;
+  if (declared.tool_checks_period) return Ok{};
   std::optional<std::size_t> start;
   std::optional<std::size_t> end;
   for (std::size_t i = 0; i < declared.fields.size(); ++i) {
     if (declared.fields[i].name == kPeriodStart) start = i;
     if (declared.fields[i].name == kPeriodEnd) end = i;
   }
-  if (!start || !end) return std::nullopt;
+  if (!start || !end) return Ok{};
   return period_refusal(declared.access[*start].to_json(value),
                         declared.access[*end].to_json(value));
 }

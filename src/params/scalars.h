@@ -18,24 +18,24 @@ inline constexpr const char* kI64Word = "i64";
 inline constexpr const char* kF64Word = "f64";
 
 // A JSON string, unchanged; null is refused like every other value ("a string").
-Refusal read_text(const Json& in, std::string& out);
+Status read_text(const Json& in, std::string& out);
 
 // true or false ("a boolean").
-Refusal read_flag(const Json& in, bool& out);
+Status read_flag(const Json& in, bool& out);
 
 // A whole number from 0 to 2^64-1. A negative one is an invalid value; a float (which includes
 // 2e2, 200.0 and whole numbers beyond the range, held as floats by the JSON parser) or any
 // other value is an invalid type.
-Refusal read_u64(const Json& in, std::uint64_t& out);
+Status read_u64(const Json& in, std::uint64_t& out);
 
 // A whole number from -2^63 to 2^63-1; a larger one is an invalid value, a float an invalid type.
-Refusal read_i64(const Json& in, std::int64_t& out);
+Status read_i64(const Json& in, std::int64_t& out);
 
 // Any finite JSON number, a whole one converted to the nearest double.
-Refusal read_f64(const Json& in, double& out);
+Status read_f64(const Json& in, double& out);
 
 // A JSON object, whatever its values; keys keep their order ("a map").
-Refusal read_map(const Json& in, Json& out);
+Status read_map(const Json& in, Json& out);
 
 // One value of an enumeration whose JSON words are `words`, as its index:
 // - a string naming a word;
@@ -43,6 +43,6 @@ Refusal read_map(const Json& in, Json& out);
 // - refused: another string or key ("unknown variant"), a one-entry object whose value is not
 //   null ("expected unit"), an object of another size ("expected map with a single key"), any
 //   other value ("expected string or map").
-Refusal read_variant(const Json& in, std::span<const std::string> words, std::size_t& index);
+Status read_variant(const Json& in, std::span<const std::string> words, std::size_t& index);
 
 }  // namespace tallyra::params

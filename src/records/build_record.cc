@@ -79,7 +79,7 @@ Status account_defaults(platform::ComObject& app, Json& working) {
       execute_select(app, "SELECT DOCKEY FROM GL_ACC WHERE CODE = " + text::quote_sql(*parent), 1);
   if (!found) return std::move(found).error();
   if (found->rows.empty() || !found->rows.front().contains("DOCKEY")) {
-    return ToolError::message("Parent account " + *parent + " not found");
+    return ToolError::input("Parent account " + *parent + " not found");
   }
   Json key = found->rows.front()["DOCKEY"];
   Json kept = Json::object();
@@ -97,7 +97,7 @@ Status copy_lines(platform::ComObject& object, const CopySource& copy) {
   Result<std::vector<FieldInfo>> fields = list_fields(**detail);
   if (!fields) return std::move(fields).error();
   if (!has_field(*fields, "FROMDOCTYPE")) {
-    return ToolError::message("This record type can't be created from another document");
+    return ToolError::input("This record type can't be created from another document");
   }
   std::int64_t n = 0;
   for (const Json& source : copy.source_lines) {
@@ -120,7 +120,7 @@ Status copy_lines(platform::ComObject& object, const CopySource& copy) {
     line["FROMDTLKEY"] = dtl == source.end() ? Json(nullptr) : *dtl;
     if (Status append = call_method(**detail, "Append"); !append) return append;
     if (Status written = write_fields(**detail, line); !written) {
-      return ToolError::message("copied line " + std::to_string(n) + ": " + written.error().text());
+      return ToolError::input("copied line " + std::to_string(n) + ": " + written.error().text());
     }
     if (Status post = call_method(**detail, "Post"); !post) return post;
   }
@@ -129,7 +129,7 @@ Status copy_lines(platform::ComObject& object, const CopySource& copy) {
 
 Status other_sections(platform::ComObject& object, const Json& sections) {
   for (const auto& [name, value] : sections.items()) {
-    if (!value.is_array()) return ToolError::message(name + " must be a list of rows");
+    if (!value.is_array()) return ToolError::input(name + " must be a list of rows");
     Result<std::vector<Json>> rows = section_rows(name, value);
     if (!rows) return std::move(rows).error();
     Result<platform::ComRef> section = find_section(object, name);
@@ -188,7 +188,7 @@ Status apply_knock_off(platform::ComObject& object, const std::vector<KnockOffIt
   if (unmatched->empty()) return Ok{};
   std::string names;
   for (const std::string& number : *unmatched) names += (names.empty() ? "" : ", ") + number;
-  return ToolError::message("These documents are not outstanding for this party: " + names);
+  return ToolError::input("These documents are not outstanding for this party: " + names);
 }
 
 }  // namespace

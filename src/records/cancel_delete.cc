@@ -28,7 +28,7 @@ Status mark_cancelled(platform::ComObject& object, const RecordType& type, bool 
   bool has_cancelled = false;
   for (const FieldInfo& field : *fields) has_cancelled = has_cancelled || field.name == "CANCELLED";
   if (!has_cancelled) {
-    return ToolError::message(std::string(type.label) + " documents can't be cancelled");
+    return ToolError::input(std::string(type.label) + " documents can't be cancelled");
   }
   if (Status edit = call_method(object, "Edit"); !edit) return edit;
   if (Status edit = call_method(**main, "Edit"); !edit) return edit;
@@ -43,10 +43,10 @@ Status mark_cancelled(platform::ComObject& object, const RecordType& type, bool 
 
 ToolFuture cancel_document(CancelParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
-  if (!type) co_return text_error_result(type.error().text());
+  if (!type) co_return error_result(std::move(type).error());
   if ((*type)->kind != RecordKind::kDocument) {
-    co_return text_error_result(std::string((*type)->label) +
-                                " records can't be cancelled; only documents can");
+    co_return error_result(ToolError::input(std::string((*type)->label) +
+                                            " records can't be cancelled; only documents can"));
   }
   WhereToLook where = stored_record_where(**type, params.doc_no);
   const WriteVerb verb = params.cancel ? WriteVerb::kCancel : WriteVerb::kReinstate;
@@ -60,7 +60,7 @@ ToolFuture cancel_document(CancelParams params, const McpServer& server) {
 
 ToolFuture delete_record(DeleteParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
-  if (!type) co_return text_error_result(type.error().text());
+  if (!type) co_return error_result(std::move(type).error());
   WhereToLook where = stored_record_where(**type, params.reference);
   WriteWork work = [type = *type, reference = std::move(params.reference)](platform::ComObject& app,
                                                                            WriteMark& mark) {

@@ -38,8 +38,8 @@ Status read_source(platform::ComObject& source, const RecordType& type, const Co
   Result<std::vector<Json>> lines = dataset_rows(**detail);
   if (!lines) return std::move(lines).error();
   if (lines->empty()) {
-    return ToolError::message(std::string(type.label) + " " + from.doc_no +
-                              " has no line items to copy");
+    return ToolError::input(std::string(type.label) + " " + from.doc_no +
+                            " has no line items to copy");
   }
   copy.from_doc_type = std::string(doc_type_letters(type));
   const auto key = row.find("DOCKEY");
@@ -54,8 +54,8 @@ Result<CopySource> copy_source(platform::ComObject& app, const CopyFrom& from) {
   Result<const RecordType*> type = find_record_type(from.record_type);
   if (!type) return std::move(type).error();
   if ((*type)->kind != RecordKind::kDocument) {
-    return ToolError::message(std::string((*type)->label) +
-                              " is not a document and can't be copied from");
+    return ToolError::input(std::string((*type)->label) +
+                            " is not a document and can't be copied from");
   }
   Result<platform::ComRef> opened = open_record(app, **type, from.doc_no);
   if (!opened) return std::move(opened).error();
@@ -68,15 +68,15 @@ Result<CopySource> copy_source(platform::ComObject& app, const CopyFrom& from) {
 
 ToolFuture create_record(CreateRecordParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
-  if (!type) co_return text_error_result(type.error().text());
+  if (!type) co_return error_result(std::move(type).error());
   for (const KnockOffItem& item : params.knock_off) {
     if (!(item.amount > 0) || !std::isfinite(item.amount)) {
-      co_return text_error_result("Knock-off amount for " + item.doc_no +
-                                  " must be a number greater than zero");
+      co_return error_result(ToolError::input("Knock-off amount for " + item.doc_no +
+                                              " must be a number greater than zero"));
     }
   }
   if (auto refused = lines_out_of_bounds("cdsDocDetail", params.lines)) {
-    co_return text_error_result(*refused);
+    co_return error_result(ToolError::input(*refused));
   }
   WhereToLook where = new_record_where(**type, params.fields);
   WriteWork work = [type = *type, params = std::move(params)](platform::ComObject& app,

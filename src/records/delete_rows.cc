@@ -14,9 +14,9 @@ Status delete_all_rows(platform::ComObject& section) {
   const std::int64_t rounds = static_cast<std::int64_t>(*count) + 1;
   for (std::int64_t round = 0; *count > 0; ++round) {
     if (round >= rounds) {
-      return ToolError::message("The line items could not be deleted: cdsDocDetail still has " +
-                                std::to_string(*count) + " rows after " + std::to_string(rounds) +
-                                " deletions");
+      return ToolError::internal("The line items could not be deleted: cdsDocDetail still has " +
+                                 std::to_string(*count) + " rows after " + std::to_string(rounds) +
+                                 " deletions");
     }
     if (Status first = call_method(section, "First"); !first) return first;
     if (Status removed = call_method(section, "Delete"); !removed) return removed;

@@ -14,8 +14,8 @@ namespace {
 using platform::Variant;
 
 ToolError refused(std::string_view field, std::string_view word, const Json& value) {
-  return ToolError::message(std::string(field) + ": value " + value.dump() +
-                            " is not valid for a " + std::string(word) + " field");
+  return ToolError::input(std::string(field) + ": value " + value.dump() + " is not valid for a " +
+                          std::string(word) + " field");
 }
 
 std::optional<double> read_number(std::string_view text) {
@@ -69,7 +69,7 @@ Result<Variant> date_value(std::string_view field, const Json& value) {
   if (value.is_number()) return Variant::r8(value.get<double>());
   if (value.is_string()) {
     if (auto day = ole_day_of(value.get_ref<const std::string&>())) return Variant::r8(*day);
-    return ToolError::message(std::string(field) + " must be a date in YYYY-MM-DD format");
+    return ToolError::input(std::string(field) + " must be a date in YYYY-MM-DD format");
   }
   return refused(field, "date", value);
 }

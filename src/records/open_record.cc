@@ -103,8 +103,7 @@ Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType&
     if (*opened) return object;
   }
   close_quietly(**object);
-  return ToolError::message(std::string(type.label) + " " + std::string(trimmed) +
-                            " was not found");
+  return ToolError::input(std::string(type.label) + " " + std::string(trimmed) + " was not found");
 }
 
 Result<Json> record_summary(platform::ComObject& business_object) {

@@ -81,25 +81,25 @@ ToolFuture list_record_types(const McpServer&) { co_return json_result(record_ty
 
 ToolFuture describe_record_type(RecordTypeParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
-  if (!type) co_return text_error_result(type.error().text());
+  if (!type) co_return error_result(std::move(type).error());
   auto job = [type = *type](AppSlot& slot) {
     return with_app(
         slot, [type](platform::ComObject& app) { return do_describe_record_type(app, *type); });
   };
   Result<Json> reply = co_await run_on_com_thread(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
+  if (!reply) co_return error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
 
 ToolFuture get_record(GetRecordParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
-  if (!type) co_return text_error_result(type.error().text());
+  if (!type) co_return error_result(std::move(type).error());
   auto job = [type = *type, reference = std::move(params.reference)](AppSlot& slot) {
     return with_app(slot,
                     [&](platform::ComObject& app) { return do_get_record(app, *type, reference); });
   };
   Result<Json> reply = co_await run_on_com_thread(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
+  if (!reply) co_return error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
 

@@ -75,8 +75,8 @@ Result<const RecordType*> find_record_type(std::string_view text) {
   for (const RecordType& type : RECORD_TYPES) {
     if (type.code == wanted) return &type;
   }
-  return ToolError::message("Unknown record type " + wanted +
-                            ". Use list_record_types to see the available types.");
+  return ToolError::input("Unknown record type " + wanted +
+                          ". Use list_record_types to see the available types.");
 }
 
 std::string_view look_up_by(const RecordType& type) {

@@ -60,21 +60,21 @@ Status change(platform::ComObject& object, const UpdateRecordParams& params) {
 
 ToolFuture update_record(UpdateRecordParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
-  if (!type) co_return text_error_result(type.error().text());
+  if (!type) co_return error_result(std::move(type).error());
   if (params.fields.empty() && !params.replace_lines) {
-    co_return text_error_result("Nothing to change: give fields and/or replace_lines");
+    co_return error_result(ToolError::input("Nothing to change: give fields and/or replace_lines"));
   }
   if (params.fields.is_object()) {
     for (const auto& [key, value] : params.fields.items()) {
       if (const std::optional<std::string_view> assigned = assigned_key(key)) {
-        co_return text_error_result("Field " + std::string(*assigned) +
-                                    " can't be set through this tool");
+        co_return error_result(ToolError::input("Field " + std::string(*assigned) +
+                                                " can't be set through this tool"));
       }
     }
   }
   if (params.replace_lines) {
     if (auto refused = lines_out_of_bounds("cdsDocDetail", *params.replace_lines)) {
-      co_return text_error_result(*refused);
+      co_return error_result(ToolError::input(*refused));
     }
   }
   WhereToLook where = stored_record_where(**type, params.reference);

@@ -37,10 +37,10 @@ Status write_one(platform::ComObject& dataset, const std::vector<FieldInfo>& fie
     }
   }
   if (field == nullptr) {
-    return ToolError::message("Unknown field " + key + ". Valid fields: " + settable_names(fields));
+    return ToolError::input("Unknown field " + key + ". Valid fields: " + settable_names(fields));
   }
   if (is_internal_type(field->data_type)) {
-    return ToolError::message("Field " + field->name + " can't be set through this tool");
+    return ToolError::input("Field " + field->name + " can't be set through this tool");
   }
   Result<platform::ComRef> object =
       get_object_opt(dataset, "FindField", {platform::Variant::bstr_utf8(field->name)});
@@ -50,11 +50,11 @@ Status write_one(platform::ComObject& dataset, const std::vector<FieldInfo>& fie
   if (!converted) return std::move(converted).error();
   if (converted->vt == platform::kVtR8 && field_type_word(field->data_type) == "number") {
     if (auto refused = amount_out_of_bounds(field->name, converted->r)) {
-      return ToolError::message(std::move(*refused));
+      return ToolError::input(std::move(*refused));
     }
   }
   if (Status put = put_property(**object, "Value", std::move(*converted)); !put) {
-    return ToolError::message(field->name + ": " + put.error().text());
+    return ToolError::input(field->name + ": " + put.error().text());
   }
   return Ok{};
 }
@@ -114,8 +114,8 @@ Status append_rows(platform::ComObject& business_object, std::string_view sectio
       }
     }
     if (Status written = write_fields(**dataset, row); !written) {
-      return ToolError::message(std::string(section) + " line " + std::to_string(n) + ": " +
-                                written.error().text());
+      return ToolError::input(std::string(section) + " line " + std::to_string(n) + ": " +
+                              written.error().text());
     }
     if (Status post = call_method(**dataset, "Post"); !post) return post;
   }
@@ -181,7 +181,7 @@ Result<std::vector<Json>> section_rows(std::string_view section, const Json& ite
   std::vector<Json> rows;
   for (const Json& item : items) {
     if (!item.is_object()) {
-      return ToolError::message(std::string(section) + " rows must be objects");
+      return ToolError::input(std::string(section) + " rows must be objects");
     }
     rows.push_back(item);
   }

@@ -60,7 +60,7 @@ WhereToLook new_record_where(const RecordType& type, const Json& fields) {
 
 ToolFuture answer_record_write(const McpServer& server, WriteJob job) {
   Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
+  if (!reply) co_return error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
 

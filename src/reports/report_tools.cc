@@ -28,7 +28,7 @@ ToolFuture list_builtin_reports(const McpServer&) { co_return json_result(builti
 ToolFuture run_builtin_report(ReportParams params, const McpServer& server) {
   std::variant<ReportRequest, std::string> checked = check_report_request(params);
   if (auto* message = std::get_if<std::string>(&checked)) {
-    co_return text_error_result(*message);
+    co_return error_result(ToolError::input(*message));
   }
   auto job = [request = std::get<ReportRequest>(std::move(checked))](AppSlot& slot) {
     return with_app(slot, [&request](platform::ComObject& app) {
@@ -36,7 +36,7 @@ ToolFuture run_builtin_report(ReportParams params, const McpServer& server) {
     });
   };
   Result<Json> reply = co_await run_on_com_thread(server.com_worker(), std::move(job));
-  if (!reply) co_return tool_error_result(std::move(reply).error());
+  if (!reply) co_return error_result(std::move(reply).error());
   co_return json_result(std::move(reply).value());
 }
 

@@ -69,7 +69,7 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
   // A route's argument error reaches the model as an error result it can read.
   if (auto* error = std::get_if<mcp::RpcError>(&outcome);
       error != nullptr && mcp::is_deserialize_params_error(*error)) {
-    outcome = text_error_result(error->message);
+    outcome = error_result(ToolError::input(error->message));
   }
   log_failed_call(route->tool.name, outcome);
   co_return outcome;

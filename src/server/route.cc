@@ -4,7 +4,6 @@
 
 #include "log/log.h"
 #include "mcp/rpc_errors.h"
-#include "server/tool_result.h"
 
 namespace tallyra {
 
@@ -14,10 +13,10 @@ void stop_start_up(const std::string& message) {
 }
 
 Status check_input_schema(const Json& schema) {
-  if (!schema.is_object()) return ToolError::message("the schema is not a JSON object");
+  if (!schema.is_object()) return ToolError::internal("the schema is not a JSON object");
   auto type = schema.find("type");
   if (type == schema.end() || *type != "object") {
-    return ToolError::message("the root type is not \"object\"");
+    return ToolError::internal("the root type is not \"object\"");
   }
   return Ok{};
 }
@@ -37,7 +36,5 @@ ToolFuture ready(mcp::Outcome outcome) { co_return outcome; }
 mcp::RpcError deserialize_error(const std::string& reader_message) {
   return mcp::deserialize_params_error(reader_message);
 }
-
-mcp::Outcome refused_arguments(const std::string& message) { return text_error_result(message); }
 
 }  // namespace tallyra

@@ -11,6 +11,7 @@
 #include "mcp/handler.h"
 #include "params/params.h"
 #include "server/tool_registry.h"
+#include "server/tool_result.h"
 
 namespace tallyra {
 
@@ -46,10 +47,6 @@ ToolFuture ready(mcp::Outcome outcome);
 // The route's answer to arguments that do not read: -32602 with the reader's message.
 mcp::RpcError deserialize_error(const std::string& reader_message);
 
-// The route's answer to arguments that read but make no sense together: an error result holding
-// the message alone, as the tool body would give it.
-mcp::Outcome refused_arguments(const std::string& message);
-
 // A route that reads P from the arguments and then hands it to `body(P, const McpServer&)`, which
 // returns the tool's ToolFuture. Arguments that do not read end the call before the body runs;
 // so do arguments that read but that `params::check` refuses (a period that ends before it
@@ -59,7 +56,9 @@ RouteFn params_route(Body body) {
   return [body = std::move(body)](ToolCall call) -> ToolFuture {
     auto read = params::read<P>(call.arguments);
     if (!read.ok()) return ready(deserialize_error(read.error().text()));
-    if (params::Refusal refused = params::check(*read)) return ready(refused_arguments(*refused));
+    if (Status checked = params::check(*read); !checked) {
+      return ready(error_result(std::move(checked).error()));
+    }
     return body(std::move(read).value(), call.server);
   };
 }

@@ -41,15 +41,21 @@ mcp::Outcome json_text_result_end(std::string answer) {
   return mcp::EncodedResult{std::make_shared<const std::string>(std::move(answer))};
 }
 
-Json tool_error_result(ToolError error) {
-  if (error.is_com()) {
-    write_log(LogLevel::kError, "Tallyra error " + hex_code(error.hresult()) + ": " + error.text());
+void log_tool_error(const ToolError& error) {
+  switch (error.kind) {
+    case ToolError::Kind::kCom:
+      write_log(LogLevel::kError,
+                "Tallyra error " + hex_code(error.hresult()) + ": " + error.text());
+      return;
+    case ToolError::Kind::kInput:
+    case ToolError::Kind::kInternal:
+      return;
   }
-  return call_tool_result(std::move(error.error.message), true);
 }
 
-Json text_error_result(std::string_view message) {
-  return call_tool_result(std::string(message), true);
+Json error_result(ToolError error) {
+  log_tool_error(error);
+  return call_tool_result(std::move(error.error.message), true);
 }
 
 }  // namespace tallyra

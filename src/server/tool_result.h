@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "common/json.h"
 #include "common/result.h"
@@ -21,11 +20,12 @@ mcp::Outcome json_result(Json value);
 std::string json_text_result_start();
 mcp::Outcome json_text_result_end(std::string answer);
 
-// Failure from a ToolError: its message alone, "isError" true. A COM error is logged first as
-// "Tallyra error {:#x}: {}".
-Json tool_error_result(ToolError error);
+// A failed call: the error's text alone, "isError" true. Its kind decides what is logged: the
+// application's (COM) error first as "Tallyra error {:#x}: {}"; the caller's input and our own
+// failures nothing here, since dispatch logs every failed call with the text sent.
+Json error_result(ToolError error);
 
-// Failure the tool detected and worded itself: the message, "isError" true; nothing logged.
-Json text_error_result(std::string_view message);
+// The log line `error_result` leaves for `error`, for a failure the tool answers around.
+void log_tool_error(const ToolError& error);
 
 }  // namespace tallyra

@@ -31,7 +31,7 @@ Result<platform::ComRef> find_field(platform::ComObject& dataset, std::string_vi
   Result<platform::ComRef> field =
       get_object_opt(dataset, "FindField", {platform::Variant::bstr_utf8(name)});
   if (field && !*field) {
-    return ToolError::message("Field " + std::string(name) + " not found in Tallyra");
+    return ToolError::internal("Field " + std::string(name) + " not found in Tallyra");
   }
   return field;
 }
@@ -57,7 +57,7 @@ Result<platform::ComRef> find_dataset(platform::ComObject& business_object, std:
 Result<platform::ComRef> find_section(platform::ComObject& business_object, std::string_view name) {
   Result<platform::ComRef> dataset = find_in_datasets(business_object, name);
   if (dataset && !*dataset) {
-    return ToolError::message("This record type has no " + std::string(name) + " section");
+    return ToolError::input("This record type has no " + std::string(name) + " section");
   }
   return dataset;
 }
@@ -147,7 +147,7 @@ Result<std::vector<Json>> dataset_rows(platform::ComObject& dataset) {
     Result<bool> eof = get_bool(dataset, "Eof");
     if (!eof) return std::move(eof).error();
     if (*eof) break;
-    if (job_stop_requested()) return ToolError::message("The request was cancelled.");
+    if (job_stop_requested()) return ToolError::internal("The request was cancelled.");
     rows.push_back(row_to_json(dataset, *fields));
     if (Status next = call_method(dataset, "Next"); !next) return std::move(next).error();
   }

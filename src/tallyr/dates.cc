@@ -67,7 +67,7 @@ Result<std::optional<std::string>> parse_optional_date(std::string_view text,
                                                        std::string_view name) {
   if (text::trim(text).empty()) return std::optional<std::string>();
   std::optional<std::string> date = params::date_of(text);
-  if (!date) return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
+  if (!date) return ToolError::input(std::string(name) + " must be a date in YYYY-MM-DD format");
   return date;
 }
 
@@ -90,7 +90,7 @@ Result<std::string> parse_required_date(std::string_view text, std::string_view 
   Result<std::optional<std::string>> parsed = parse_optional_date(text, name);
   if (!parsed.ok()) return std::move(parsed).error();
   if (!parsed->has_value()) {
-    return ToolError::message(std::string(name) + " must be a date in YYYY-MM-DD format");
+    return ToolError::input(std::string(name) + " must be a date in YYYY-MM-DD format");
   }
   return std::move(**parsed);
 }

@@ -58,9 +58,9 @@ Result<std::size_t> match(const std::vector<Row>& rows, const KnockOffRequest& r
   if (folded.size() == 1) return folded.front();
   std::string names;
   for (const std::size_t i : folded) names += (names.empty() ? "" : ", ") + rows[i].number;
-  return ToolError::message("Several documents match " + request.doc_no +
-                            " without regard to letter case: " + names +
-                            ". Give the number exactly as it is stored.");
+  return ToolError::input("Several documents match " + request.doc_no +
+                          " without regard to letter case: " + names +
+                          ". Give the number exactly as it is stored.");
 }
 
 Status mark_row(platform::ComObject& section, double amount) {
@@ -87,9 +87,9 @@ Result<std::vector<std::string>> mark_knock_off(platform::ComObject& section,
       continue;
     }
     if (taken[*row]) {
-      return ToolError::message((*rows)[*row].number +
-                                " is named more than once in the knock-off. Name each document "
-                                "once.");
+      return ToolError::input((*rows)[*row].number +
+                              " is named more than once in the knock-off. Name each document "
+                              "once.");
     }
     taken[*row] = request.amount;
   }

@@ -23,7 +23,7 @@ constexpr char kLoginFailed[] =
 constexpr char kDefaultDcf[] = "C:\\Corvane\\TallyraSuite\\Share\\Default.DCF";
 
 ToolError with_com_text(const char* text, const ToolError& error) {
-  return ToolError::message(std::string(text) + " (" + error.text() + ")");
+  return ToolError::internal(std::string(text) + " (" + error.text() + ")");
 }
 
 // Fills an empty slot with a new application object.
@@ -32,7 +32,7 @@ Status fill_slot(AppSlot& slot) {
   Result<platform::ComRef> created = create_app();
   if (!created) {
     if (created.error().hresult() == platform::kCoEClassString) {
-      return ToolError::message(kNotInstalled);
+      return ToolError::internal(kNotInstalled);
     }
     return with_com_text(kCannotConnect, created.error());
   }
@@ -48,7 +48,7 @@ Result<platform::ComRef> log_in(platform::ComRef app) {
   std::string dcf = env_value("TALLYR_DCF");
   if (dcf.empty()) dcf = kDefaultDcf;
   if (user.empty() || password.empty() || database.empty()) {
-    return ToolError::message(kNotLoggedIn);
+    return ToolError::internal(kNotLoggedIn);
   }
 
   const std::vector<platform::Variant> args = {
@@ -59,7 +59,7 @@ Result<platform::ComRef> log_in(platform::ComRef app) {
 
   Result<bool> logged_in = get_bool(*app, "IsLogin");
   if (!logged_in) return std::move(logged_in).error();
-  if (!*logged_in) return ToolError::message(kLoginFailed);
+  if (!*logged_in) return ToolError::internal(kLoginFailed);
   return app;
 }
 

@@ -3,7 +3,7 @@
 namespace tallyra {
 
 ToolError worker_stopped_error() {
-  return ToolError::message("Internal error: Tallyra worker stopped.");
+  return ToolError::internal("Internal error: Tallyra worker stopped.");
 }
 
 }  // namespace tallyra

@@ -22,7 +22,7 @@ ToolFuture account_ledger(LedgerParams params, const McpServer& server) {
   Result<Json> ledger = co_await build_ledger(server.com_worker(), std::move(params.account_code),
                                               std::move(params.date_from),
                                               std::move(params.date_to), params.max_rows, 1.0);
-  if (!ledger.ok()) co_return text_error_result(ledger.error().text());
+  if (!ledger.ok()) co_return error_result(std::move(ledger).error());
   co_return json_result(std::move(ledger).value());
 }
 

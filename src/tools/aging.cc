@@ -121,7 +121,7 @@ asio::awaitable<Result<Json>> aging_totals(const ComWorker& worker, Party party,
 
 ToolFuture aging(AgingParams params, const McpServer& server) {
   Result<Json> report = co_await aging_report(server.com_worker(), std::move(params));
-  if (!report.ok()) co_return tool_error_result(std::move(report).error());
+  if (!report.ok()) co_return error_result(std::move(report).error());
   co_return json_result(std::move(report).value());
 }
 

@@ -126,13 +126,13 @@ Json shape_balance_sheet(const std::string& as_at, const std::vector<Json>& acco
 ToolFuture balance_sheet_limited(AsAtParams params, const McpServer& server,
                                  std::uint64_t row_limit) {
   Result<std::optional<std::string>> parsed = parse_optional_date(params.as_at, "as_at");
-  if (!parsed.ok()) co_return text_error_result(parsed.error().text());
+  if (!parsed.ok()) co_return error_result(std::move(parsed).error());
   const std::string as_at = parsed->has_value() ? **parsed : today_text();
 
   std::string sql = balance_sheet_sql(as_at);
   Result<QueryResult> accounts =
       co_await run_select(server.com_worker(), std::move(sql), row_limit);
-  if (!accounts.ok()) co_return tool_error_result(std::move(accounts).error());
+  if (!accounts.ok()) co_return error_result(std::move(accounts).error());
   if (!accounts->truncated) {
     co_return json_result(shape_balance_sheet(as_at, accounts->rows, nullptr));
   }
@@ -142,9 +142,10 @@ ToolFuture balance_sheet_limited(AsAtParams params, const McpServer& server,
   std::string totals_sql = balance_sheet_type_totals_sql(as_at);
   Result<QueryResult> totals =
       co_await run_select(server.com_worker(), std::move(totals_sql), kBalanceSheetRowLimit);
-  if (!totals.ok()) co_return tool_error_result(std::move(totals).error());
+  if (!totals.ok()) co_return error_result(std::move(totals).error());
   if (totals->truncated) {
-    co_return text_error_result("The balance sheet cannot be totalled: too many account types.");
+    co_return error_result(
+        ToolError::internal("The balance sheet cannot be totalled: too many account types."));
   }
   co_return json_result(shape_balance_sheet(as_at, accounts->rows, &totals->rows));
 }

@@ -36,16 +36,16 @@ ToolFuture company_info(const McpServer& server) {
   std::string profile_query = profile_sql();
   Result<QueryResult> profile =
       co_await run_select(server.com_worker(), std::move(profile_query), 1);
-  if (!profile.ok()) co_return tool_error_result(std::move(profile).error());
+  if (!profile.ok()) co_return error_result(std::move(profile).error());
 
   std::string database_query = "SELECT MON$DATABASE_NAME AS DATABASE_FILE FROM MON$DATABASE";
   Result<QueryResult> database =
       co_await run_select(server.com_worker(), std::move(database_query), 1);
-  if (!database.ok()) co_return tool_error_result(std::move(database).error());
+  if (!database.ok()) co_return error_result(std::move(database).error());
 
   auto job = [](AppSlot& slot) { return app_version_job(slot); };
   Result<std::string> version = co_await run_on_com_thread(server.com_worker(), std::move(job));
-  if (!version.ok()) co_return tool_error_result(std::move(version).error());
+  if (!version.ok()) co_return error_result(std::move(version).error());
 
   Json database_file = nullptr;
   if (!database->rows.empty()) {

@@ -58,11 +58,11 @@ Json described_columns(std::vector<Json> rows) {
 }
 
 Result<Json> table_description(const std::string& name, QueryResult result) {
-  if (result.rows.empty()) return ToolError::message("Table " + name + " not found.");
+  if (result.rows.empty()) return ToolError::input("Table " + name + " not found.");
   if (result.truncated) {
-    return ToolError::message("Table " + name +
-                              " has more than 1000 columns; read them with run_query from "
-                              "RDB$RELATION_FIELDS.");
+    return ToolError::input("Table " + name +
+                            " has more than 1000 columns; read them with run_query from "
+                            "RDB$RELATION_FIELDS.");
   }
   return described_columns(std::move(result.rows));
 }
@@ -70,14 +70,15 @@ Result<Json> table_description(const std::string& name, QueryResult result) {
 ToolFuture describe_table(DescribeTableParams params, const McpServer& server) {
   const std::string name = catalogue_table_name(params.table);
   if (is_credential_table(name)) {
-    co_return text_error_result("Table " + name + " holds credentials and is not available.");
+    co_return error_result(
+        ToolError::input("Table " + name + " holds credentials and is not available."));
   }
   std::string sql = describe_table_sql(name);
   Result<QueryResult> result =
       co_await run_select(server.com_worker(), std::move(sql), kDescribeTableLimit);
-  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  if (!result.ok()) co_return error_result(std::move(result).error());
   Result<Json> answer = table_description(name, std::move(result).value());
-  if (!answer.ok()) co_return text_error_result(answer.error().text());
+  if (!answer.ok()) co_return error_result(std::move(answer).error());
   co_return json_result(std::move(answer).value());
 }
 

@@ -63,15 +63,15 @@ Json shape_gl_balances(QueryResult result) {
 
 ToolFuture gl_balances(GlBalancesParams params, const McpServer& server) {
   Result<std::optional<std::string>> to = parse_optional_date(params.date_to, "date_to");
-  if (!to.ok()) co_return text_error_result(to.error().text());
+  if (!to.ok()) co_return error_result(std::move(to).error());
   Result<std::optional<std::string>> from = parse_optional_date(params.date_from, "date_from");
-  if (!from.ok()) co_return text_error_result(from.error().text());
+  if (!from.ok()) co_return error_result(std::move(from).error());
 
   const GlBalancesFilter filter{std::move(*to), std::move(*from), std::move(params.account_type),
                                 std::move(params.account_code)};
   std::string sql = gl_balances_sql(filter);
   Result<QueryResult> result = co_await run_select(server.com_worker(), std::move(sql), kRowLimit);
-  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  if (!result.ok()) co_return error_result(std::move(result).error());
   co_return json_result(shape_gl_balances(std::move(result).value()));
 }
 

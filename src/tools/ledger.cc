@@ -12,25 +12,18 @@
 #include "tools/sql_text.h"
 
 namespace tallyra {
-namespace {
-
-// A failed query ends the ledger with its text alone; the HRESULT is not carried on.
-ToolError plain(const ToolError& error) { return ToolError::message(error.text()); }
-
-}  // namespace
-
 asio::awaitable<Result<Json>> build_ledger(const ComWorker& worker, std::string code,
                                            std::string date_from, std::string date_to,
                                            std::uint64_t max_rows, double sign) {
   Result<std::optional<std::string>> from = parse_optional_date(date_from, "date_from");
-  if (!from.ok()) co_return plain(from.error());
+  if (!from.ok()) co_return std::move(from).error();
   Result<std::optional<std::string>> to = parse_optional_date(date_to, "date_to");
-  if (!to.ok()) co_return plain(to.error());
+  if (!to.ok()) co_return std::move(to).error();
   const std::string last_day = to->value_or(today_text());
   // A period that ends before it starts would report the balance at its start as the balance at
   // its end.
   if (*from && **from > last_day) {
-    co_return ToolError::message(params::kPeriodBackwards);
+    co_return ToolError::input(params::kPeriodBackwards);
   }
 
   LedgerHead head{compared_code(code), nullptr, *from, last_day};
@@ -41,27 +34,27 @@ asio::awaitable<Result<Json>> build_ledger(const ComWorker& worker, std::string 
   if (query.from) {
     std::string sql = ledger_opening_sql(query);
     Result<QueryResult> result = co_await run_select(worker, std::move(sql), 1);
-    if (!result.ok()) co_return plain(result.error());
+    if (!result.ok()) co_return std::move(result).error();
     opening = ledger_opening(*result);
   }
 
   std::string movements_sql = ledger_movements_sql(query);
   Result<QueryResult> movements = co_await run_select(worker, std::move(movements_sql), max_rows);
-  if (!movements.ok()) co_return plain(movements.error());
+  if (!movements.ok()) co_return std::move(movements).error();
 
   // A failed name lookup counts as no name.
   std::string name_sql = ledger_name_sql(query);
   Result<QueryResult> names = co_await run_select(worker, std::move(name_sql), 3);
   if (names.ok()) head.name = ledger_name(names->rows);
   if (head.name.is_null() && movements->rows.empty()) {
-    co_return ToolError::message("No account, customer or supplier with code " + code);
+    co_return ToolError::input("No account, customer or supplier with code " + code);
   }
 
   std::optional<PeriodTotals> whole_period;
   if (movements->truncated) {
     std::string totals_sql = ledger_period_totals_sql(query);
     Result<QueryResult> totals = co_await run_select(worker, std::move(totals_sql), 1);
-    if (!totals.ok()) co_return plain(totals.error());
+    if (!totals.ok()) co_return std::move(totals).error();
     whole_period = ledger_period_totals(*totals);
   }
 

@@ -50,7 +50,7 @@ Json visible_table_names(const std::vector<Json>& rows) {
 }
 
 Result<Json> table_list_answer(const QueryResult& result) {
-  if (result.truncated) return ToolError::message(kTooManyTables);
+  if (result.truncated) return ToolError::input(kTooManyTables);
   return visible_table_names(result.rows);
 }
 
@@ -58,9 +58,9 @@ ToolFuture list_tables(ListTablesParams params, const McpServer& server) {
   std::string sql = list_tables_sql(params.prefix);
   Result<QueryResult> result =
       co_await run_select(server.com_worker(), std::move(sql), kListTablesLimit);
-  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  if (!result.ok()) co_return error_result(std::move(result).error());
   Result<Json> answer = table_list_answer(*result);
-  if (!answer.ok()) co_return text_error_result(answer.error().text());
+  if (!answer.ok()) co_return error_result(std::move(answer).error());
   co_return json_result(std::move(answer).value());
 }
 

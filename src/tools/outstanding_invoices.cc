@@ -66,7 +66,7 @@ Json outstanding_result(QueryResult rows, const std::string& as_of, const std::s
 
 ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& server) {
   Result<std::optional<std::string>> date = parse_optional_date(params.as_of, "as_of");
-  if (!date.ok()) co_return text_error_result(date.error().text());
+  if (!date.ok()) co_return error_result(std::move(date).error());
   const std::string as_of = date->has_value() ? **date : today_text();
   // Trimmed like the ledger's code, so that " c001 " finds C001 instead of an empty list.
   const std::string code = text::to_upper(text::trim(params.customer_code));
@@ -81,7 +81,7 @@ ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& serve
     amounts = OpenAmounts::kAsStoredToday;
     std::string stored_query = outstanding_invoices_sql(as_of, code, params.overdue_only, amounts);
     rows = co_await run_select(worker, std::move(stored_query), params.max_rows);
-    if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
+    if (!rows.ok()) co_return error_result(std::move(rows).error());
   }
   const std::string note =
       amounts == OpenAmounts::kAsStoredToday && as_of < today_text() ? open_today_note(as_of) : "";

@@ -28,8 +28,8 @@ asio::awaitable<Status> check_party_code(const ComWorker& worker, Party party, s
   // Named before it is awaited: see run_on_com_thread.h on temporaries in a co_await expression.
   std::string sql = party_code_sql(party, code);
   Result<QueryResult> found = co_await run_select(worker, std::move(sql), 1);
-  if (!found.ok()) co_return ToolError::message(found.error().text());
-  if (found->rows.empty()) co_return ToolError::message(no_party_message(party, code));
+  if (!found.ok()) co_return std::move(found).error();
+  if (found->rows.empty()) co_return ToolError::input(no_party_message(party, code));
   co_return Ok{};
 }
 

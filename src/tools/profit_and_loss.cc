@@ -95,14 +95,14 @@ Json shape_profit_and_loss(const std::string& date_from, const std::string& date
 ToolFuture profit_and_loss_limited(DateRangeParams params, const McpServer& server,
                                    std::uint64_t row_limit) {
   Result<std::string> date_from = parse_required_date(params.date_from, "date_from");
-  if (!date_from.ok()) co_return text_error_result(date_from.error().text());
+  if (!date_from.ok()) co_return error_result(std::move(date_from).error());
   Result<std::string> date_to = parse_required_date(params.date_to, "date_to");
-  if (!date_to.ok()) co_return text_error_result(date_to.error().text());
+  if (!date_to.ok()) co_return error_result(std::move(date_to).error());
 
   std::string sql = profit_and_loss_sql(*date_from, *date_to);
   Result<QueryResult> accounts =
       co_await run_select(server.com_worker(), std::move(sql), row_limit);
-  if (!accounts.ok()) co_return tool_error_result(std::move(accounts).error());
+  if (!accounts.ok()) co_return error_result(std::move(accounts).error());
   if (!accounts->truncated) {
     co_return json_result(shape_profit_and_loss(*date_from, *date_to, accounts->rows, nullptr));
   }
@@ -112,7 +112,7 @@ ToolFuture profit_and_loss_limited(DateRangeParams params, const McpServer& serv
   std::string totals_sql = profit_and_loss_type_totals_sql(*date_from, *date_to);
   Result<QueryResult> totals =
       co_await run_select(server.com_worker(), std::move(totals_sql), kProfitAndLossRowLimit);
-  if (!totals.ok()) co_return tool_error_result(std::move(totals).error());
+  if (!totals.ok()) co_return error_result(std::move(totals).error());
   co_return json_result(shape_profit_and_loss(*date_from, *date_to, accounts->rows, &totals->rows));
 }
 

@@ -40,7 +40,7 @@ Result<Answer> select_without_routines(platform::ComObject& app,
   if (routine_check) {
     Result<QueryResult> routines = execute_select(app, *routine_check, 1);
     if (!routines.ok()) return std::move(routines).error();
-    if (routines->row_count > 0) return ToolError::message(std::string(guard::kSideEffectMessage));
+    if (routines->row_count > 0) return ToolError::input(std::string(guard::kSideEffectMessage));
   }
   Answer answer{json_text_result_start(), std::nullopt};
   Result<SelectText> written = execute_select_text(app, statement, limit, answer.text, true);
@@ -53,7 +53,7 @@ Result<Answer> select_without_routines(platform::ComObject& app,
 
 ToolFuture run_query(RunQueryParams params, const McpServer& server) {
   guard::GuardVerdict verdict = guard::guard_read_only_sql(params.sql);
-  if (verdict.refusal) co_return text_error_result(*verdict.refusal);
+  if (verdict.refusal) co_return error_result(ToolError::input(*verdict.refusal));
 
   auto job = [routine_check = guard::routine_check_sql(verdict.checked),
               statement = std::move(verdict.checked.statement),
@@ -63,7 +63,7 @@ ToolFuture run_query(RunQueryParams params, const McpServer& server) {
     });
   };
   Result<Answer> result = co_await run_on_com_thread(server.com_worker(), std::move(job));
-  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  if (!result.ok()) co_return error_result(std::move(result).error());
   if (result->unwritable) co_return mcp::serialize_error(std::move(*result->unwritable));
   co_return json_text_result_end(std::move(result->text));
 }

@@ -56,14 +56,14 @@ Json shape_sales_summary(QueryResult result) {
 
 ToolFuture sales_summary(SalesSummaryParams params, const McpServer& server) {
   Result<std::string> date_from = parse_required_date(params.date_from, "date_from");
-  if (!date_from.ok()) co_return text_error_result(date_from.error().text());
+  if (!date_from.ok()) co_return error_result(std::move(date_from).error());
   Result<std::string> date_to = parse_required_date(params.date_to, "date_to");
-  if (!date_to.ok()) co_return text_error_result(date_to.error().text());
+  if (!date_to.ok()) co_return error_result(std::move(date_to).error());
 
   std::string sql = sales_summary_sql(params.group_by, *date_from, *date_to);
   Result<QueryResult> rows =
       co_await run_select(server.com_worker(), std::move(sql), params.max_rows);
-  if (!rows.ok()) co_return tool_error_result(std::move(rows).error());
+  if (!rows.ok()) co_return error_result(std::move(rows).error());
   co_return json_result(shape_sales_summary(std::move(rows).value()));
 }
 

@@ -16,7 +16,7 @@ ToolFuture search_items(SearchParams params, const McpServer& server) {
   std::string sql = item_search_sql(params);
   Result<QueryResult> result =
       co_await run_select(server.com_worker(), std::move(sql), params.max_rows);
-  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  if (!result.ok()) co_return error_result(std::move(result).error());
   co_return json_result(query_result_to_json(std::move(result).value()));
 }
 

@@ -15,7 +15,7 @@ ToolFuture search_parties(SearchParams params, const McpServer& server, std::str
   std::string sql = party_search_sql(table, params);
   Result<QueryResult> result =
       co_await run_select(server.com_worker(), std::move(sql), params.max_rows);
-  if (!result.ok()) co_return tool_error_result(std::move(result).error());
+  if (!result.ok()) co_return error_result(std::move(result).error());
   co_return json_result(query_result_to_json(std::move(result).value()));
 }
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "log/log.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
 #include "server/tool_result.h"
@@ -63,10 +62,10 @@ ToolFuture statement(StatementParams params, const McpServer& server) {
   Result<Json> ledger = co_await build_ledger(
       worker, std::move(ledger_code), std::move(params.date_from), std::move(params.date_to),
       kStatementRowLimit, statement_sign(params.party));
-  if (!ledger.ok()) co_return text_error_result(ledger.error().text());
+  if (!ledger.ok()) co_return error_result(std::move(ledger).error());
   // The ledger takes any account, customer or supplier; a statement only the party asked for.
   Status party = co_await check_party_code(worker, params.party, params.code);
-  if (!party.ok()) co_return text_error_result(party.error().text());
+  if (!party.ok()) co_return error_result(std::move(party).error());
 
   // The aging figures are as at the statement's last day, which the ledger has settled (the
   // given date re-printed, or today).
@@ -85,10 +84,9 @@ ToolFuture statement(StatementParams params, const McpServer& server) {
     if (auto it = aging->find("note"); it != aging->end() && it->is_string()) {
       note = note.empty() ? it->get<std::string>() : it->get<std::string>() + " " + note;
     }
-  } else if (aging.error().is_com()) {
+  } else {
     // The statement still answers; the failure is logged as the aging tool logs its own.
-    write_log(LogLevel::kError,
-              "Tallyra error " + hex_code(aging.error().hresult()) + ": " + aging.error().text());
+    log_tool_error(aging.error());
   }
   co_return json_result(
       shape_statement(std::move(ledger).value(), params.party, std::move(aging_figures), note));

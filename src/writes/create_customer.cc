@@ -16,10 +16,11 @@ constexpr const char* kCustomerDescription =
     "Create a customer (AR_CUSTOMER) with a billing address. code must be unique, e.g. "
     "'300-A0002'. credit_term must exist in TERMS (e.g. '30 Days').";
 ToolFuture create_customer(CreateCustomerParams params, const McpServer& server) {
-  if (params.address.size() > 4) co_return text_error_result("address takes at most 4 lines");
+  if (params.address.size() > 4)
+    co_return error_result(ToolError::input("address takes at most 4 lines"));
   if (params.credit_limit) {
     if (auto refused = amount_out_of_bounds("credit_limit", *params.credit_limit)) {
-      co_return text_error_result(*refused);
+      co_return error_result(ToolError::input(*refused));
     }
   }
   const std::string code = text::to_upper(params.code);

@@ -22,27 +22,28 @@ constexpr const char* kPaymentDescription =
 
 ToolFuture create_customer_payment(CreatePaymentParams params, const McpServer& server) {
   const std::optional<double> day = ole_day_of(params.doc_date);
-  if (!day) co_return text_error_result("doc_date must be a date in YYYY-MM-DD format");
+  if (!day)
+    co_return error_result(ToolError::input("doc_date must be a date in YYYY-MM-DD format"));
   if (!(params.amount > 0))
-    co_return text_error_result("amount must be a number greater than zero");
+    co_return error_result(ToolError::input("amount must be a number greater than zero"));
   if (auto refused = amount_out_of_bounds("amount", params.amount)) {
-    co_return text_error_result(*refused);
+    co_return error_result(ToolError::input(*refused));
   }
   // A knock-off of nothing or less would let another one take more than the payment holds.
   double total = 0;
   for (const KnockOff& entry : params.knock_off) {
     if (!(entry.amount > 0) || !std::isfinite(entry.amount)) {
-      co_return text_error_result("Knock-off amount for " + entry.invoice_no +
-                                  " must be a number greater than zero");
+      co_return error_result(ToolError::input("Knock-off amount for " + entry.invoice_no +
+                                              " must be a number greater than zero"));
     }
     if (auto refused =
             amount_out_of_bounds("Knock-off amount for " + entry.invoice_no, entry.amount)) {
-      co_return text_error_result(*refused);
+      co_return error_result(ToolError::input(*refused));
     }
     total += entry.amount;
   }
   if (total > params.amount + 0.005) {
-    co_return text_error_result("Knock-off total exceeds the payment amount");
+    co_return error_result(ToolError::input("Knock-off total exceeds the payment amount"));
   }
   WhereToLook where = document_stored_check("customer payment", "AR_PM", params.doc_no,
                                             text::to_upper(params.customer_code), "statement");

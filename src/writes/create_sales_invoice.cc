@@ -37,11 +37,13 @@ constexpr const char* kInvoiceDescription =
     "Create and post a sales invoice (SL_IV), which also posts to AR and the GL. doc_no empty = "
     "next number from Tallyra's numbering. doc_date is YYYY-MM-DD.";
 ToolFuture create_sales_invoice(CreateInvoiceParams params, const McpServer& server) {
-  if (params.lines.empty()) co_return text_error_result("At least one line is required");
+  if (params.lines.empty())
+    co_return error_result(ToolError::input("At least one line is required"));
   const std::optional<double> day = ole_day_of(params.doc_date);
-  if (!day) co_return text_error_result("doc_date must be a date in YYYY-MM-DD format");
+  if (!day)
+    co_return error_result(ToolError::input("doc_date must be a date in YYYY-MM-DD format"));
   if (std::optional<std::string> refused = invoice_out_of_bounds(params.lines)) {
-    co_return text_error_result(*refused);
+    co_return error_result(ToolError::input(*refused));
   }
   WhereToLook where =
       document_stored_check("sales invoice", "SL_IV", params.doc_no,

@@ -47,7 +47,7 @@ Status fill_new_customer_payment(const CreatePaymentParams& params, double day,
   for (const std::string& asked : *unmatched) {
     left += (left.empty() ? "" : ", ") + text::to_upper(asked);
   }
-  return ToolError::message("Not outstanding for " + code + ": " + left);
+  return ToolError::input("Not outstanding for " + code + ": " + left);
 }
 
 }  // namespace tallyra

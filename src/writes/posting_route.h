@@ -24,7 +24,7 @@ ToolRoute posting_route(const char* name, const char* description, Body body) {
 
 // The saved record's key fields as the tool's result, or its error.
 inline mcp::Outcome posting_answer(Result<Json> reply) {
-  if (!reply) return tool_error_result(std::move(reply).error());
+  if (!reply) return error_result(std::move(reply).error());
   return json_result(std::move(reply).value());
 }
 

@@ -13,7 +13,11 @@ namespace tallyra::params_test {
 template <typename T>
 std::string outcome(const std::string& arguments) {
   const Result<T> result = params::read<T>(Json::parse(arguments));
-  return result.ok() ? "accepted" : result.error().text();
+  if (result.ok()) return "accepted";
+  // Every refusal of the reader is the caller's input.
+  const ToolError& error = result.error();
+  return error.kind == ToolError::Kind::kInput ? error.text()
+                                               : "not the caller's input: " + error.text();
 }
 
 struct Case {

@@ -37,12 +37,12 @@ ToolRegistry test_registry() {
   registry.add_route(route(
       "lookup", params_route<LookupParams>([](LookupParams p, const McpServer&) -> ToolFuture {
         if (p.code == "found") co_return json_result(Json(1));
-        co_return text_error_result("No such customer.");
+        co_return error_result(ToolError::input("No such customer."));
       })));
-  registry.add_route(route("com_fails", no_params_route([](const McpServer&) -> ToolFuture {
-                             return ready(tool_error_result(
-                                 ToolError::com("The RPC server is unavailable.", 0x800706BAu)));
-                           })));
+  registry.add_route(route(
+      "com_fails", no_params_route([](const McpServer&) -> ToolFuture {
+        return ready(error_result(ToolError::com("The RPC server is unavailable.", 0x800706BAu)));
+      })));
   registry.add_route(route("unwritable", no_params_route([](const McpServer&) -> ToolFuture {
                              return ready(json_result(Json("\xFF")));
                            })));

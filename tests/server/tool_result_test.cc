@@ -39,36 +39,39 @@ TEST(JsonResultTest, UnwritableValueIsInternalError) {
   EXPECT_TRUE((*error.data)["reason"].is_string());
 }
 
-class LoggedResultTest : public ::testing::Test {
- protected:
-  std::string log_text() const {
-    return test_support::read_file(data_folder_.path() / "TallyraMCP" / "server.log");
+// What the server makes of each kind of error: the result the client reads, and the line the
+// error itself leaves in the log (dispatch adds one for every failed call; see
+// failed_call_log_test.cc).
+TEST(ErrorResultTest, EachKindIsAnsweredWithItsTextAndOnlyTheApplicationsIsLogged) {
+  struct Case {
+    ToolError error;
+    std::string result;
+    std::string log;  // without its time stamp; empty: nothing logged
+  };
+  const Case cases[] = {
+      {ToolError::com("Item returned nothing", 0),
+       R"({"content":[{"type":"text","text":"Item returned nothing"}],"isError":true})",
+       " ERROR Tallyra error 0x0: Item returned nothing\n"},
+      {ToolError::com("gone", 0x800401FDu),
+       R"({"content":[{"type":"text","text":"gone"}],"isError":true})",
+       " ERROR Tallyra error 0x800401fd: gone\n"},
+      {ToolError::input("date_from must not be later than date_to"),
+       R"({"content":[{"type":"text","text":"date_from must not be later than date_to"}],)"
+       R"("isError":true})",
+       ""},
+      {ToolError::input(""), R"({"content":[{"type":"text","text":""}],"isError":true})", ""},
+      {ToolError::internal("Internal error: Tallyra worker stopped."),
+       R"({"content":[{"type":"text","text":"Internal error: Tallyra worker stopped."}],)"
+       R"("isError":true})",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const test_support::ScratchDataFolder data_folder;
+    EXPECT_EQ(error_result(c.error).dump(), c.result) << c.error.text();
+    const std::string log =
+        test_support::read_file(data_folder.path() / "TallyraMCP" / "server.log");
+    EXPECT_EQ(log.empty() ? log : log.substr(19), c.log) << c.error.text();
   }
-
-  test_support::ScratchDataFolder data_folder_;
-};
-
-TEST_F(LoggedResultTest, ComErrorIsLoggedWithItsCodeAndAnsweredWithItsMessage) {
-  const Json result = tool_error_result(ToolError::com("Item returned nothing", 0));
-  EXPECT_EQ(result.dump(),
-            R"({"content":[{"type":"text","text":"Item returned nothing"}],"isError":true})");
-  const std::string log = log_text();
-  ASSERT_GE(log.size(), 20u);
-  EXPECT_EQ(log.substr(19), " ERROR Tallyra error 0x0: Item returned nothing\n");
-}
-
-TEST_F(LoggedResultTest, ComErrorCodePrintsAsUnsignedLowerHex) {
-  tool_error_result(ToolError::com("gone", 0x800401FDu));
-  EXPECT_NE(log_text().find(" ERROR Tallyra error 0x800401fd: gone\n"), std::string::npos);
-}
-
-TEST_F(LoggedResultTest, MessagesAndValidationTextsAreNotLogged) {
-  EXPECT_EQ(tool_error_result(ToolError::message("Internal error: Tallyra worker stopped.")).dump(),
-            R"({"content":[{"type":"text","text":"Internal error: Tallyra worker stopped."}],)"
-            R"("isError":true})");
-  EXPECT_EQ(text_error_result("").dump(),
-            R"({"content":[{"type":"text","text":""}],"isError":true})");
-  EXPECT_EQ(log_text(), "");
 }
 
 }  // namespace

@@ -160,14 +160,14 @@ TEST(SaveCollisionTest, TheDatabasesWordsNeverReachTheCaller) {
     record.main().rows.push_back({Value{std::string(value)}});
     return record;
   };
-  const ToolError duplicate = ToolError::message(
+  const ToolError duplicate = ToolError::internal(
       "violation of PRIMARY or UNIQUE KEY constraint \"PK_AREA\" on table \"AREA\"");
-  const ToolError docno = ToolError::message(
+  const ToolError docno = ToolError::internal(
       "attempt to store duplicate value (visible to active transactions) in unique index "
       "\"UX_AR_PM_DOCNO\"");
   const ToolError conflict =
-      ToolError::message("deadlock\nupdate conflicts with concurrent update");
-  const ToolError other = ToolError::message("Customer 300-X not found.");
+      ToolError::internal("deadlock\nupdate conflicts with concurrent update");
+  const ToolError other = ToolError::input("Customer 300-X not found.");
   for (const ToolError* error : {&duplicate, &docno, &conflict}) {
     EXPECT_TRUE(collided(*error)) << error->text();
   }

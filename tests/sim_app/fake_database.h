@@ -29,7 +29,7 @@ class FakeCursor : public Cursor {
       : result_(std::move(result)), fetched_(std::move(fetched)) {}
   const std::vector<Column>& columns() const override { return result_.columns; }
   Result<bool> next(std::vector<Value>& row) override {
-    if (result_.fail_at_row == next_) return ToolError::message(result_.fail_text);
+    if (result_.fail_at_row == next_) return ToolError::internal(result_.fail_text);
     if (next_ >= result_.rows.size()) return false;
     if (result_.row_time.count() > 0) std::this_thread::sleep_for(result_.row_time);
     row = result_.rows[next_++];
@@ -57,7 +57,7 @@ class FakeDatabase : public Database {
   Result<std::unique_ptr<Cursor>> select(std::string_view sql) override {
     company_->selected.emplace_back(sql);
     auto it = company_->results.find(std::string(sql));
-    if (it == company_->results.end()) return ToolError::message(company_->unknown_sql_error);
+    if (it == company_->results.end()) return ToolError::internal(company_->unknown_sql_error);
     return std::unique_ptr<Cursor>(
         std::make_unique<FakeCursor>(it->second, company_->rows_fetched));
   }
@@ -81,7 +81,7 @@ struct FakeFiles {
                     opened = opened](const CompanyFile& file) -> OpenedDatabase {
       const auto path = file.path.string();
       for (const auto& name : missing) {
-        if (name == path) return ToolError::message("cannot open " + path);
+        if (name == path) return ToolError::internal("cannot open " + path);
       }
       opened->push_back(path);
       return std::unique_ptr<Database>(std::make_unique<FakeDatabase>(company));

@@ -178,7 +178,7 @@ TEST(ComWorkerTest, WaitingForTheWorkerHoldsNoThread) {
           // Named first: see run_on_com_thread.h on temporaries in a co_await expression.
           auto slow_job = [opened, i](AppSlot&) -> Result<int> {
             if (opened.wait_for(kDeadlockGuard) != std::future_status::ready) {
-              return ToolError::message("the plain task never ran");
+              return ToolError::internal("the plain task never ran");
             }
             return i;
           };

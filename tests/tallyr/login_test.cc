@@ -235,7 +235,7 @@ TEST(IsDisconnectTest, TheFiveCodes) {
   for (const std::uint32_t code : {0u, 0x80004005u, 0x8001010Eu, 0x800706BBu, 0x80020009u}) {
     EXPECT_FALSE(is_disconnect(code)) << std::hex << code;
   }
-  EXPECT_FALSE(is_lost_connection(ToolError::message("0x80010108")));
+  EXPECT_FALSE(is_lost_connection(ToolError::internal("0x80010108")));
 }
 
 }  // namespace

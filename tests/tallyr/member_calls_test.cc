@@ -220,7 +220,7 @@ TEST_F(MemberCallsTest, ObjectMembersTakeArguments) {
 
 TEST_F(MemberCallsTest, CallsFromAnotherThreadAreRefused) {
   object_.answer("Version", text("9.1"));
-  Result<std::string> result = ToolError::message("not run");
+  Result<std::string> result = ToolError::internal("not run");
   std::thread other([&] { result = get_string(object_, "Version"); });
   other.join();
   ASSERT_FALSE(result.ok());

@@ -96,7 +96,7 @@ TEST_F(WithAppTest, ASecondLostConnectionStands) {
 TEST_F(WithAppTest, MessagesAndOtherCodesAreNotRetried) {
   fake::RegisteredApp registered(script_);
   const ToolError errors[] = {
-      ToolError::message("Field XYZ not found in Tallyra"),
+      ToolError::internal("Field XYZ not found in Tallyra"),
       ToolError::com("Customer code is required.", 0x80020009),
       ToolError::com("Unspecified error", 0x80004005),
       ToolError::com("returned nothing", 0),
