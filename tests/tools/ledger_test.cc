@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/env.h"
+#include "sim/app/test_switches.h"
+#include "support/file_text.h"
 #include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tools/account_ledger.h"
@@ -269,6 +272,28 @@ TEST_F(LedgerTest, Failures) {
        "No account, customer or supplier with code  no-such'code "},
   };
   for (const auto& c : cases) EXPECT_EQ(failure(c.arguments), c.text) << c.arguments.dump();
+}
+
+// A query the application fails is its error, not the caller's: answered with its text and logged
+// with its code, then as the failed call.
+TEST_F(LedgerTest, AFailedQueryIsLoggedAsTheApplicationsError) {
+  const auto log_text = [] {
+    return test_support::read_file(
+        std::filesystem::path(platform::env_get("LOCALAPPDATA").value_or("")) / "TallyraMCP" /
+        "server.log");
+  };
+  platform::env_set("TALLYRA_SIM_FAIL", "NewDataSet=0x80070005:once");
+  sim::reset_test_switch_counts();
+  const std::string before = log_text();
+  EXPECT_EQ(failure(Json{{"account_code", "310-000"}}), "Access is denied.");
+  const std::string logged = log_text().substr(before.size());
+  platform::env_unset("TALLYRA_SIM_FAIL");
+  sim::reset_test_switch_counts();
+  const std::size_t second = logged.find('\n') + 1;
+  ASSERT_GE(second, 20u);
+  ASSERT_GE(logged.size(), second + 19);
+  EXPECT_EQ(logged.substr(19, second - 19), " ERROR Tallyra error 0x80070005: Access is denied.\n");
+  EXPECT_EQ(logged.substr(second + 19), " ERROR tool account_ledger failed: Access is denied.\n");
 }
 
 }  // namespace
