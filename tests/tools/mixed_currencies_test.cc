@@ -15,8 +15,8 @@
 
 #include "sim/db/database.h"
 #include "support/tools/days.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/aging.h"
 #include "tools/mixed_currencies.h"
 #include "tools/outstanding_invoices.h"
@@ -28,7 +28,6 @@ namespace tallyra::tools_test {
 namespace {
 
 using test_support::days_before_today;
-using test_support::ToolTest;
 
 const std::string kMyrUsd =
     "Amounts are in each document's own currency (MYR, USD); the totals add them as they stand.";

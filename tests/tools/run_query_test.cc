@@ -19,13 +19,11 @@
 #include "server/tool_result.h"
 #include "sim/app/test_switches.h"
 #include "sim/db/database.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/select.h"
+#include "tool_fixture.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 const char kSide[] =
     "Sequences and stored procedures can change data, so they are not allowed in read-only "
@@ -250,8 +248,7 @@ TEST_F(RunQueryTest, ColumnsThatShareANameAreNumberedAndKeepTheirValues) {
            std::string(kNote) + R"(A_2."})"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(text_in(server_.registry(), "run_query", Json{{"sql", c.sql}}, false), c.answer)
-        << c.sql;
+    EXPECT_EQ(text_in(tools(), "run_query", Json{{"sql", c.sql}}, false), c.answer) << c.sql;
   }
 }
 
@@ -314,11 +311,9 @@ TEST_F(RunQueryTest, TheAnswerIsTheSameBytesAsTheGeneralResultPath) {
     params["name"] = "run_query";
     params["arguments"] = Json{{"sql", c.sql}, {"max_rows", c.limit}};
     const mcp::Outcome tool =
-        asio::co_spawn(pool_, handle_tool_call(server_, server_.registry(), params),
-                       asio::use_future)
-            .get();
+        asio::co_spawn(pool(), handle_tool_call(server(), tools(), params), asio::use_future).get();
     const mcp::Outcome expected =
-        asio::co_spawn(pool_, general_result(server_, c.sql, c.limit), asio::use_future).get();
+        asio::co_spawn(pool(), general_result(server(), c.sql, c.limit), asio::use_future).get();
     ASSERT_TRUE(std::holds_alternative<Json>(expected)) << c.sql;
     EXPECT_EQ(mcp::encode_response(Json(42), tool), mcp::encode_response(Json(42), expected))
         << c.sql;
