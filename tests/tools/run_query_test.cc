@@ -42,7 +42,7 @@ class RunQueryTest : public ToolTest {
       const auto file = sim::demo_database_path();
       const Status ensured = sim::ensure_demo_company(file);
       EXPECT_TRUE(ensured.ok()) << ensured.error().text();
-      auto db = open(file);
+      auto db = open_company();
       // Each statement runs in a transaction of its own, so that the next one sees it.
       for (const char* ddl : {
                "CREATE SEQUENCE PROBE_SEQ",
@@ -69,18 +69,9 @@ class RunQueryTest : public ToolTest {
     (void)created;
   }
 
-  static std::unique_ptr<sim::Database> open(const std::filesystem::path& file) {
-    auto opened = sim::open_database(file);
-    if (!opened.ok()) {
-      ADD_FAILURE() << opened.error().text();
-      return nullptr;
-    }
-    return std::move(*opened);
-  }
-
   // The rows of `sql` run directly on the test company, past the guard; each row's first value.
   static std::vector<sim::Value> direct(const std::string& sql) {
-    auto db = open(sim::demo_database_path());
+    auto db = open_company();
     auto opened = db->select(sql);
     std::vector<sim::Value> out;
     if (!opened.ok()) {
