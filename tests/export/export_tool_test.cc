@@ -3,84 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
-
-#include <asio/co_spawn.hpp>
-#include <asio/thread_pool.hpp>
-#include <asio/use_future.hpp>
+#include <utility>
+#include <vector>
 
 #include "export/export_params.h"
 #include "export/export_pdf.h"
 #include "export/fetch_document.h"
 #include "platform/paths.h"
-#include "server/dispatch.h"
-#include "server/mcp_server.h"
 #include "server/route.h"
-#include "sim/app/register.h"
+#include "server/tool_registry.h"
 #include "support/file_text.h"
-#include "support/scoped_env.h"
-#include "support/scratch_folder.h"
-#include "tallyr/com_worker.h"
+#include "support/tools/standin_test.h"
 #include "tallyr/profile_fields.h"
-#include "tallyr/run_on_com_thread.h"
 
 namespace tallyra {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The data folder (and with it the demo company) for the whole program; never removed before the
-// program leaves, as the stand-in's programs leave without running destructors.
-const fs::path& data_folder() {
-  static auto* folder = new test_support::ScratchDataFolder();
-  return folder->path();
-}
-
-// Where the tool's exports go, and a browser that copies the page it was given beside its PDF.
-const fs::path& documents() {
-  static const fs::path folder = data_folder() / "Documents";
-  return folder;
-}
-const fs::path& browser() {
-  static const fs::path program = [] {
-    const fs::path path = data_folder() / "browser";
-    test_support::write_file(path, R"sh(#!/bin/sh
-for a in "$@"; do
-  case "$a" in --print-to-pdf=*) pdf="${a#--print-to-pdf=}" ;; esac
-done
-printf '%%PDF-1.4 fake' > "$pdf"
-)sh");
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-  }();
-  return program;
-}
-
 std::vector<fs::path>& opened() {
   static std::vector<fs::path> files;
   return files;
 }
 
-class ExportToolTest : public ::testing::Test {
+class ExportToolTest : public test_support::StandinTest {
  protected:
-  static void SetUpTestSuite() {
-    static const bool prepared = [] {
-      data_folder();
-      sim::register_standin_application();
-      return true;
-    }();
-    (void)prepared;
-  }
+  ExportToolTest() : StandinTest(export_tools()) {}
 
-  static asio::thread_pool& pool() {
-    static auto* instance = new asio::thread_pool(2);
-    return *instance;
-  }
-  static McpServer& server() {
-    static auto* instance = [] {
-      ToolRegistry registry;
-      registry.add_route(
+  // export_pdf, saving into the data folder's Documents, printing with a browser that writes a
+  // stand-in PDF, and noting the files it would open.
+  static const ToolRegistry& export_tools() {
+    static const auto* registry = [] {
+      auto* tools = new ToolRegistry();
+      tools->add_route(
           ToolRoute{Tool{"export_pdf", EXPORT_PDF_DESCRIPTION, input_schema_of<ExportParams>(),
                          ToolAnnotations{false, false, true, false}},
                     std::make_shared<const RouteFn>(export_pdf_route_with([] {
@@ -90,40 +46,36 @@ class ExportToolTest : public ::testing::Test {
                       system.open_file = [](const fs::path& file) { opened().push_back(file); };
                       return system;
                     }))});
-      return new McpServer(spawn_com_worker(), std::move(registry));
+      return tools;
     }();
-    return *instance;
+    return *registry;
   }
 
-  // The CallToolResult, or the JSON-RPC error as {"code","message"}.
-  Json call(Json arguments) {
-    Json params = {{"name", "export_pdf"}, {"arguments", std::move(arguments)}};
-    auto future = asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
-                                 asio::use_future);
-    mcp::Outcome outcome = future.get();
-    if (auto* error = std::get_if<mcp::RpcError>(&outcome)) {
-      return Json{{"code", error->code}, {"message", error->message}};
-    }
-    return std::get<Json>(std::move(outcome));
+  // Where the tool's exports go, and a browser that writes a stand-in PDF where it is told to.
+  static fs::path documents() { return data_folder() / "Documents"; }
+  static const fs::path& browser() {
+    static const fs::path program = [] {
+      const fs::path path = data_folder() / "browser";
+      test_support::write_file(path, R"sh(#!/bin/sh
+for a in "$@"; do
+  case "$a" in --print-to-pdf=*) pdf="${a#--print-to-pdf=}" ;; esac
+done
+printf '%%PDF-1.4 fake' > "$pdf"
+)sh");
+      fs::permissions(path, fs::perms::owner_all);
+      return path;
+    }();
+    return program;
   }
 
-  // The failure's text ("" for none) and the document.
-  static asio::awaitable<std::pair<std::string, ExportDocument>> fetch_on_worker(
-      std::string type, std::string number) {
-    auto job = [type = std::move(type), number = std::move(number)](AppSlot& slot) {
-      return export_pdf_job(slot, type, number);
-    };
-    Result<ExportDocument> document =
-        co_await run_on_com_thread(server().com_worker(), std::move(job));
-    if (!document) co_return std::pair{document.error().text(), ExportDocument{}};
-    co_return std::pair{std::string(), std::move(document).value()};
-  }
+  // The answer of export_pdf.
+  Json call(Json arguments) { return StandinTest::call("export_pdf", std::move(arguments)); }
 
   ExportDocument fetch(const std::string& type, const std::string& number) {
-    auto future = asio::co_spawn(pool(), fetch_on_worker(type, number), asio::use_future);
-    auto [failure, document] = future.get();
-    EXPECT_EQ(failure, "");
-    return std::move(document);
+    Result<ExportDocument> document =
+        run_job([&](AppSlot& slot) { return export_pdf_job(slot, type, number); });
+    EXPECT_TRUE(document.ok()) << document.error().text();
+    return document ? std::move(document).value() : ExportDocument{};
   }
 };
 

@@ -21,7 +21,7 @@ class BooksRulesTest : public RecordTest {
     std::vector<std::int64_t> counts;
     for (const char* table : {"SL_IV", "SL_IVDTL", "AR_IV", "AR_PM", "AR_KNOCKOFF", "GL_JE",
                               "GL_TRANS", "AR_CUSTOMER", "AREA", "TERMS", "AGENT", "PROJECT"}) {
-      counts.push_back(rows_of(table));
+      counts.push_back(count(table));
     }
     return counts;
   }

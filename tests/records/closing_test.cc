@@ -17,6 +17,7 @@
 #include "records/record_types.h"
 #include "records/write_params.h"
 #include "records/write_tools.h"
+#include "sim/app/register.h"
 #include "tallyr/write_guard.h"
 
 namespace tallyra::records_test {
@@ -114,8 +115,8 @@ CreateRecordParams invoice(Json fields, std::vector<Json> lines = {}) {
 }
 
 TEST_F(ClosingTest, EveryFailedWriteCancelsAndClosesItsBusinessObject) {
-  const std::int64_t invoices = rows_of("SL_IV");
-  const std::int64_t payments = rows_of("AR_PM");
+  const std::int64_t invoices = count("SL_IV");
+  const std::int64_t payments = count("AR_PM");
   const Json rice = {{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}};
   struct Case {
     const char* what;
@@ -151,8 +152,8 @@ TEST_F(ClosingTest, EveryFailedWriteCancelsAndClosesItsBusinessObject) {
       EXPECT_TRUE(created.error().text().starts_with(c.message)) << created.error().text();
     }
     expect_cancelled_and_closed(c.what);
-    EXPECT_EQ(rows_of("SL_IV"), invoices) << c.what;
-    EXPECT_EQ(rows_of("AR_PM"), payments) << c.what;
+    EXPECT_EQ(count("SL_IV"), invoices) << c.what;
+    EXPECT_EQ(count("AR_PM"), payments) << c.what;
   }
 
   UpdateRecordParams update;

@@ -2,16 +2,12 @@
 // support/fault_sweep.h): a lost connection after each call of a member, and an ordinary error
 // after each, from the first call on until the tool runs past the last. One table of tools, one of
 // faults.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "log/log.h"
-#include "platform/env.h"
 #include "record_fixture.h"
-#include "sim/app/test_switches.h"
 #include "support/fault_sweep.h"
 
 namespace tallyra::records_test {
@@ -26,26 +22,11 @@ constexpr const char* kCustomer = "300-A0001";
 
 class RecordFaultSweepTest : public RecordTest {
  protected:
-  ~RecordFaultSweepTest() override { fail_members(""); }
-
-  static void fail_members(const std::string& rules) {
-    platform::env_set("TALLYRA_SIM_FAIL", rules);
-    sim::reset_test_switch_counts();
-  }
-
-  static int lost_lines() {
-    std::ifstream in(log_file_path());
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) n += line.find("Tallyra connection lost") != std::string::npos;
-    return n;
-  }
-
   SweepHooks hooks() {
     return SweepHooks{
         fail_members,
         [this](const std::string& tool, const Json& arguments) { return call(tool, arguments); },
-        lost_lines, [this] { expect_books_balanced(); }};
+        [] { return log_lines_with("Tallyra connection lost"); }, expect_books_balanced};
   }
 
   Json invoice(const std::string& number) {
@@ -85,7 +66,7 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
                          one_more};
        },
        [&] {
-         return Json{{"n", rows_of("SL_IV")}};
+         return Json{{"n", count("SL_IV")}};
        }},
       {"update_record",
        [&] {
@@ -127,7 +108,7 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
                          }};
        },
        [&] {
-         return Json{{"n", rows_of("SL_QT")}};
+         return Json{{"n", count("SL_QT")}};
        }},
   };
   const std::vector<SweepFault> faults = {

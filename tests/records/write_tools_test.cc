@@ -28,14 +28,7 @@ constexpr const char* kCustomer = "300-A0001";
 class WriteToolsTest : public RecordTest {
  protected:
   ~WriteToolsTest() override {
-    fail_members("");
     platform::env_set("TALLYRA_SIM_DELAY", "");
-    sim::reset_test_switch_counts();
-  }
-
-  // Makes stand-in members fail from now on ("" for none); the call counts start afresh.
-  static void fail_members(const std::string& rules) {
-    platform::env_set("TALLYRA_SIM_FAIL", rules);
     sim::reset_test_switch_counts();
   }
 
@@ -57,9 +50,9 @@ class WriteToolsTest : public RecordTest {
 };
 
 TEST_F(WriteToolsTest, PreviewShowsTheTotalsAndSavesNothing) {
-  const std::int64_t before = rows_of("SL_IV");
+  const std::int64_t before = count("SL_IV");
   const Json preview = value("create_record", invoice(true));
-  EXPECT_EQ(rows_of("SL_IV"), before);
+  EXPECT_EQ(count("SL_IV"), before);
   EXPECT_EQ(preview["record_type"], "SL_IV");
   EXPECT_EQ(preview["preview"], true);
   EXPECT_EQ(preview["saved"], false);
@@ -121,7 +114,7 @@ TEST_F(WriteToolsTest, AWithdrawnCreateThatHasStartedRunsToItsEnd) {
              {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-04"}}},
              {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 25}},
                                     {{"ITEMCODE", "OIL-2KG"}, {"QTY", 1}, {"UNITPRICE", 12}}})}});
-  const std::int64_t before = rows_of("SL_SO");
+  const std::int64_t before = count("SL_SO");
   platform::env_set("TALLYRA_SIM_DELAY", "Next=600");
   sim::reset_test_switch_counts();
 
@@ -131,7 +124,7 @@ TEST_F(WriteToolsTest, AWithdrawnCreateThatHasStartedRunsToItsEnd) {
                    {"fields", {{"DOCDATE", "2026-12-05"}}},
                    {"copy_from", Json::array({"SL_QT", quotation["DOCNO"]})}}}};
   asio::cancellation_signal withdraw;
-  auto answer = asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
+  auto answer = asio::co_spawn(pool(), handle_tool_call(server(), tools(), params),
                                asio::bind_cancellation_slot(withdraw.slot(), asio::use_future));
   // The task waits on the COM worker by now; the job is inside the first slow Next.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -141,7 +134,7 @@ TEST_F(WriteToolsTest, AWithdrawnCreateThatHasStartedRunsToItsEnd) {
   platform::env_set("TALLYRA_SIM_DELAY", "");
   sim::reset_test_switch_counts();
 
-  EXPECT_EQ(rows_of("SL_SO"), before + 1);
+  EXPECT_EQ(count("SL_SO"), before + 1);
   const std::vector<Json> newest =
       query("SELECT FIRST 1 DOCNO, DOCAMT FROM SL_SO ORDER BY DOCKEY DESC");
   ASSERT_EQ(newest.size(), 1u);
@@ -208,21 +201,21 @@ TEST_F(WriteToolsTest, CreatePayUpdateCancelReinstateAndDelete) {
   expect_books_balanced();
 
   // The payment deleted: the invoice is owed again.
-  const std::int64_t payments = rows_of("AR_PM");
+  const std::int64_t payments = count("AR_PM");
   const Json deleted =
       value("delete_record", {{"record_type", " ar_pm "}, {"reference", payment["DOCNO"]}});
   EXPECT_EQ(deleted["deleted"], true);
   EXPECT_EQ(deleted["record_type"], "AR_PM");
   EXPECT_EQ(deleted["record"]["DOCNO"], payment["DOCNO"]);
-  EXPECT_EQ(rows_of("AR_PM"), payments - 1);
+  EXPECT_EQ(count("AR_PM"), payments - 1);
   EXPECT_NEAR(outstanding(), owed + new_amount, 0.005);
   expect_books_balanced();
 }
 
 TEST_F(WriteToolsTest, BadInputChangesNothing) {
-  const std::int64_t invoices = rows_of("SL_IV");
-  const std::int64_t lines = rows_of("SL_IVDTL");
-  const std::int64_t payments = rows_of("AR_PM");
+  const std::int64_t invoices = count("SL_IV");
+  const std::int64_t lines = count("SL_IVDTL");
+  const std::int64_t payments = count("AR_PM");
   struct Case {
     const char* tool;
     Json arguments;
@@ -306,9 +299,9 @@ TEST_F(WriteToolsTest, BadInputChangesNothing) {
     if (c.message != nullptr) {
       EXPECT_EQ(got, c.message) << c.arguments.dump();
     }
-    EXPECT_EQ(rows_of("SL_IV"), invoices) << c.arguments.dump();
-    EXPECT_EQ(rows_of("SL_IVDTL"), lines) << c.arguments.dump();
-    EXPECT_EQ(rows_of("AR_PM"), payments) << c.arguments.dump();
+    EXPECT_EQ(count("SL_IV"), invoices) << c.arguments.dump();
+    EXPECT_EQ(count("SL_IVDTL"), lines) << c.arguments.dump();
+    EXPECT_EQ(count("AR_PM"), payments) << c.arguments.dump();
   }
   EXPECT_TRUE(error_text("create_record",
                          {{"record_type", "SL_IV"}, {"fields", {{"CODE", kCustomer}, {"NOPE", 1}}}})
@@ -343,7 +336,7 @@ TEST_F(WriteToolsTest, AKnockOffTakesTheNumberExactlyAsGiven) {
   ASSERT_EQ(marked.size(), 1u);
   EXPECT_EQ(marked.front()["DOCNO"], "iv-rcase");
 
-  const std::int64_t payments = rows_of("AR_PM");
+  const std::int64_t payments = count("AR_PM");
   EXPECT_EQ(error_text("create_record", payment({{{"doc_no", "Iv-RCase"}, {"amount", 1}}})),
             "Several documents match Iv-RCase without regard to letter case: IV-RCASE, iv-rcase. "
             "Give the number exactly as it is stored.");
@@ -352,17 +345,17 @@ TEST_F(WriteToolsTest, AKnockOffTakesTheNumberExactlyAsGiven) {
             "IV-RCASE is named more than once in the knock-off. Name each document once.");
   EXPECT_EQ(error_text("create_record", payment({{{"doc_no", "IV-RCASE"}, {"amount", 0}}})),
             "Knock-off amount for IV-RCASE must be a number greater than zero");
-  EXPECT_EQ(rows_of("AR_PM"), payments);
+  EXPECT_EQ(count("AR_PM"), payments);
   expect_books_balanced();
 }
 
 TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
   // The connection drops right after Save stored the invoice: one new invoice, and an error.
-  std::int64_t before = rows_of("SL_IV");
+  std::int64_t before = count("SL_IV");
   fail_members("BizObject.Save=0x80010108:after");
   const std::string lost = error_text("create_record", invoice(false));
   fail_members("");
-  EXPECT_EQ(rows_of("SL_IV"), before + 1) << lost;
+  EXPECT_EQ(count("SL_IV"), before + 1) << lost;
   EXPECT_EQ(lost,
             "The connection to Tallyra was lost after the sales invoice for 300-A0001 was sent to "
             "be saved, so it may have been stored. Before trying again, find its number with "
@@ -370,19 +363,19 @@ TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
             "for it by its number with get_record (record_type SL_IV).");
 
   // The connection drops before Save: the whole work runs once more, and one invoice is made.
-  before = rows_of("SL_IV");
+  before = count("SL_IV");
   fail_members("BizObject.New=0x80010108");
   const Json retried = value("create_record", invoice(false));
   fail_members("");
   EXPECT_EQ(retried["created"], true);
-  EXPECT_EQ(rows_of("SL_IV"), before + 1);
+  EXPECT_EQ(count("SL_IV"), before + 1);
 
   // Saved, then reading it back fails: a success that says so, never an error.
-  before = rows_of("SL_IV");
+  before = count("SL_IV");
   fail_members("BizObject.DataSets=0x80010108@3");
   const Json saved = value("create_record", invoice(false));
   fail_members("");
-  EXPECT_EQ(rows_of("SL_IV"), before + 1);
+  EXPECT_EQ(count("SL_IV"), before + 1);
   EXPECT_EQ(saved["created"], true) << saved.dump();
   EXPECT_TRUE(saved.contains("summary_unavailable")) << saved.dump();
   EXPECT_TRUE(saved.contains("DOCNO")) << saved.dump();
@@ -392,12 +385,12 @@ TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
       value("create_record", {{"record_type", "SL_QT"},
                               {"fields", {{"CODE", kCustomer}}},
                               {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}}})}});
-  before = rows_of("SL_QT");
+  before = count("SL_QT");
   fail_members("BizObject.Delete=0x80010108:after");
   const std::string deleted =
       error_text("delete_record", {{"record_type", "SL_QT"}, {"reference", quotation["DOCNO"]}});
   fail_members("");
-  EXPECT_EQ(rows_of("SL_QT"), before - 1) << deleted;
+  EXPECT_EQ(count("SL_QT"), before - 1) << deleted;
   const std::string number = quotation["DOCNO"].get<std::string>();
   EXPECT_EQ(deleted, "The connection to Tallyra was lost after the quotation " + number +
                          " was sent to be deleted, so it may have been deleted. Before trying "
@@ -415,7 +408,7 @@ namespace {
 class ConcurrentWritesTest : public RecordTest {};
 
 TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {
-  const std::int64_t before = rows_of("SL_IV");
+  const std::int64_t before = count("SL_IV");
   std::vector<std::future<mcp::Outcome>> calls;
   for (int i = 0; i < 50; ++i) {
     Json params = Json::object();
@@ -423,8 +416,8 @@ TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {
     params["arguments"] = {{"record_type", "SL_IV"},
                            {"fields", {{"CODE", kCustomer}, {"DOCDATE", "2026-12-03"}}},
                            {"lines", Json::array({{{"ITEMCODE", "SUGAR-1KG"}, {"QTY", i + 1}}})}};
-    calls.push_back(asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
-                                   asio::use_future));
+    calls.push_back(
+        asio::co_spawn(pool(), handle_tool_call(server(), tools(), params), asio::use_future));
   }
   std::set<std::string> numbers;
   for (auto& call : calls) {
@@ -433,11 +426,8 @@ TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {
     numbers.insert(Json::parse(result["content"][0]["text"].get<std::string>())["DOCNO"]);
   }
   EXPECT_EQ(numbers.size(), 50u);
-  EXPECT_EQ(rows_of("SL_IV"), before + 50);
-  const std::vector<Json> totals =
-      query("SELECT SUM(LOCALDR) AS DR, SUM(LOCALCR) AS CR FROM GL_TRANS");
-  ASSERT_EQ(totals.size(), 1u);
-  EXPECT_NEAR(totals[0]["DR"].get<double>(), totals[0]["CR"].get<double>(), 0.005);
+  EXPECT_EQ(count("SL_IV"), before + 50);
+  expect_books_balanced();
 }
 
 }  // namespace
@@ -471,8 +461,8 @@ TEST_F(CopyAndDefaultsTest, AnOrderCopiedFromAQuotationTakesItsLinesAndParty) {
 }
 
 TEST_F(CopyAndDefaultsTest, RefusalsOfTheCopyAndTheAccountDefaults) {
-  const std::int64_t orders = rows_of("SL_SO");
-  const std::int64_t accounts = rows_of("GL_ACC");
+  const std::int64_t orders = count("SL_SO");
+  const std::int64_t accounts = count("GL_ACC");
   EXPECT_EQ(
       error_text("create_record", {{"record_type", "SL_SO"},
                                    {"fields", Json::object()},
@@ -486,12 +476,12 @@ TEST_F(CopyAndDefaultsTest, RefusalsOfTheCopyAndTheAccountDefaults) {
   EXPECT_EQ(error_text("create_record", {{"record_type", "GL_ACC"},
                                          {"fields", {{"CODE", "999-001"}, {"acctype", "zz"}}}}),
             "Parent account _ZZ_ not found");
-  EXPECT_EQ(rows_of("SL_SO"), orders);
-  EXPECT_EQ(rows_of("GL_ACC"), accounts);
+  EXPECT_EQ(count("SL_SO"), orders);
+  EXPECT_EQ(count("GL_ACC"), accounts);
 }
 
 TEST_F(CopyAndDefaultsTest, AMasterPreviewSavesNothing) {
-  const std::int64_t customers = rows_of("AR_CUSTOMER");
+  const std::int64_t customers = count("AR_CUSTOMER");
   const Json preview = value(
       "create_record", {{"record_type", "AR_CUSTOMER"},
                         {"fields", {{"CODE", "300-Z0009"}, {"COMPANYNAME", "Preview Sdn. Bhd."}}},
@@ -499,7 +489,7 @@ TEST_F(CopyAndDefaultsTest, AMasterPreviewSavesNothing) {
   EXPECT_EQ(preview.dump(),
             R"({"record_type":"AR_CUSTOMER","preview":true,"saved":false,"header":)"
             R"({"CODE":"300-Z0009","COMPANYNAME":"Preview Sdn. Bhd.","CURRENCYCODE":"MYR"}})");
-  EXPECT_EQ(rows_of("AR_CUSTOMER"), customers);
+  EXPECT_EQ(count("AR_CUSTOMER"), customers);
 }
 
 }  // namespace

@@ -2,93 +2,38 @@
 // application and its demo company: every report runs, the stand-in report keeps what was
 // written into its parameters, and the application's failures reach the caller.
 #include <cmath>
-#include <future>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <asio/co_spawn.hpp>
-#include <asio/thread_pool.hpp>
-#include <asio/use_future.hpp>
 
 #include "reports/builtin_reports.h"
 #include "reports/report_tools.h"
-#include "server/dispatch.h"
-#include "server/mcp_server.h"
-#include "sim/app/register.h"
-#include "sim/app/test_switches.h"
-#include "support/data_folder_environment.h"
-#include "support/scoped_env.h"
-#include "tallyr/com_worker.h"
+#include "server/tool_registry.h"
+#include "support/tools/standin_test.h"
 #include "tallyr/member_calls.h"
-#include "tallyr/run_on_com_thread.h"
-#include "tallyr/with_app.h"
 
 namespace tallyra {
 namespace {
 
 using platform::Variant;
 
-class StandinReportTest : public ::testing::Test {
+class StandinReportTest : public test_support::StandinTest {
  protected:
-  static void SetUpTestSuite() {
-    static const bool prepared = [] {
-      test_support::hold_data_folder_until_tests_end();
-      sim::register_standin_application();
-      return true;
-    }();
-    (void)prepared;
+  StandinReportTest() : StandinTest(report_tools()) {}
+
+  static const ToolRegistry& report_tools() {
+    static const auto* registry = new ToolRegistry(reports_router());
+    return *registry;
   }
 
-  StandinReportTest() : fail_("TALLYRA_SIM_FAIL") {
-    fail_.unset();
-    sim::reset_test_switch_counts();
-  }
-  ~StandinReportTest() override { sim::reset_test_switch_counts(); }
-
-  void fail(const std::string& rules) {
-    fail_.set(rules);
-    sim::reset_test_switch_counts();
-  }
-
+  // The answer of run_builtin_report.
   Json call(Json arguments) {
-    Json params = {{"name", "run_builtin_report"}, {"arguments", std::move(arguments)}};
-    auto future = asio::co_spawn(pool(), handle_tool_call(server(), server().registry(), params),
-                                 asio::use_future);
-    return std::get<Json>(future.get());
+    return StandinTest::call("run_builtin_report", std::move(arguments));
   }
-
-  Json run(Json arguments) {
-    const Json answer = call(std::move(arguments));
-    EXPECT_FALSE(answer["isError"].get<bool>()) << answer.dump();
-    return Json::parse(answer["content"][0]["text"].get<std::string>());
-  }
-
-  // Runs `work` with the logged-in application on the server's COM worker, between the tools'
-  // jobs.
-  template <typename Work>
-  auto on_com_thread(Work work) {
-    auto job = [work = std::move(work)](AppSlot& slot) mutable { return with_app(slot, work); };
-    using R = std::invoke_result_t<decltype(job)&, AppSlot&>;
-    auto reply = std::make_shared<std::promise<R>>();
-    run_on_com_thread(server().com_worker(), std::move(job),
-                      [reply](R result) { reply->set_value(std::move(result)); });
-    return reply->get_future().get();
-  }
-
-  static asio::thread_pool& pool() {
-    static auto* instance = new asio::thread_pool(2);
-    return *instance;
-  }
-  static McpServer& server() {
-    static auto* instance = new McpServer(spawn_com_worker(), reports_router());
-    return *instance;
-  }
-
- private:
-  test_support::ScopedEnv fail_;
+  // Its value; fails the test on an error result.
+  Json run(Json arguments) { return value("run_builtin_report", std::move(arguments)); }
 };
 
 std::vector<std::string> keys_of(const Json& object) {
@@ -148,7 +93,7 @@ std::vector<std::string> ledger_params(platform::ComObject& app) {
 
 TEST_F(StandinReportTest, TheReportKeepsWhatTheRunWrote) {
   // A filter left from an earlier use of the report is cleared by the run.
-  Result<bool> prepared = on_com_thread([](platform::ComObject& app) -> Result<bool> {
+  Result<bool> prepared = with_application([](platform::ComObject& app) -> Result<bool> {
     auto reports = get_object(app, "RptObjects");
     auto report = get_object(**reports, "Find", {Variant::bstr_utf8("GL.Ledger.RO")});
     auto params = get_object(**report, "Params");
@@ -162,7 +107,7 @@ TEST_F(StandinReportTest, TheReportKeepsWhatTheRunWrote) {
   ASSERT_TRUE(prepared.ok()) << prepared.error().text();
   run({{"report", "GENERAL_LEDGER"}, {"date_from", "2024-02-01"}, {"date_to", "2024-02-29"}});
   Result<std::vector<std::string>> params =
-      on_com_thread([](platform::ComObject& app) -> Result<std::vector<std::string>> {
+      with_application([](platform::ComObject& app) -> Result<std::vector<std::string>> {
         return ledger_params(app);
       });
   ASSERT_TRUE(params.ok());
@@ -172,17 +117,17 @@ TEST_F(StandinReportTest, TheReportKeepsWhatTheRunWrote) {
 }
 
 TEST_F(StandinReportTest, TheApplicationsFailuresReachTheCaller) {
-  fail("Report.CalculateReport=0x80020009:always");
+  fail_members("Report.CalculateReport=0x80020009:always");
   const Json refused = call({{"report", "stock_value"}});
   EXPECT_EQ(refused.dump(),
             R"({"content":[{"type":"text","text":"Injected failure"}],"isError":true})");
 
   // A lost connection: logged in again, the whole run once more.
-  fail("Report.CalculateReport=0x80010108:once");
+  fail_members("Report.CalculateReport=0x80010108:once");
   const Json again = run({{"report", "stock_value"}});
   EXPECT_GT(again["row_count"].get<int>(), 0);
 
-  fail("RptObjects.Find=0x80010108:always");
+  fail_members("RptObjects.Find=0x80010108:always");
   const Json lost = call({{"report", "stock_value"}});
   EXPECT_TRUE(lost["isError"].get<bool>());
 }

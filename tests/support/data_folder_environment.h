@@ -2,6 +2,7 @@
 // LOCALAPPDATA names, from the first such test to the end of the test program.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -16,18 +17,20 @@ class DataFolderEnvironment : public ::testing::Environment {
  public:
   DataFolderEnvironment() : folder_(std::make_unique<ScratchDataFolder>()) {}
   void TearDown() override { folder_.reset(); }
+  const std::filesystem::path& path() const { return folder_->path(); }
 
  private:
   std::unique_ptr<ScratchDataFolder> folder_;
 };
 
-// Makes the folder at the first call; later calls do nothing.
-inline void hold_data_folder_until_tests_end() {
-  static const bool held = [] {
-    ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment());  // owned by the framework
-    return true;
+// Makes the folder at the first call; later calls do nothing. The folder's path.
+inline const std::filesystem::path& hold_data_folder_until_tests_end() {
+  static const std::filesystem::path held = [] {
+    auto* environment = new DataFolderEnvironment();
+    ::testing::AddGlobalTestEnvironment(environment);  // owned by the framework
+    return environment->path();
   }();
-  (void)held;
+  return held;
 }
 
 }  // namespace tallyra::test_support

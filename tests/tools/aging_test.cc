@@ -14,9 +14,9 @@
 #include "platform/env.h"
 #include "sim/app/test_switches.h"
 #include "support/tools/days.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tallyr/money.h"
+#include "tool_fixture.h"
 #include "tools/aging.h"
 #include "tools/aging_sql.h"
 #include "tools/outstanding_invoices.h"
@@ -26,7 +26,6 @@ namespace tallyra::tools_test {
 namespace {
 
 using test_support::add_days;
-using test_support::ToolTest;
 
 // The note of an answer whose amounts are in these currencies (sorted), "" for fewer than two.
 std::string currencies_note(const std::vector<std::string>& codes) {
@@ -228,7 +227,7 @@ class AgingTest : public ToolTest {
         [](asio::awaitable<Result<Json>> inner) -> asio::awaitable<std::optional<Result<Json>>> {
       co_return co_await std::move(inner);
     };
-    return *asio::co_spawn(pool_, wrapped(std::move(work)), asio::use_future).get();
+    return *asio::co_spawn(pool(), wrapped(std::move(work)), asio::use_future).get();
   }
   // The query's one number, by column name.
   Json scalar(const std::string& sql, const std::string& column) {
@@ -457,7 +456,7 @@ TEST_F(AgingTest, RowsCutAtTheLimitKeepWholeTotals) {
   EXPECT_FALSE(whole.contains("truncated"));
 
   AgingParams params{Party::kCustomer, today, ""};
-  Result<Json> cut = wait_for(aging_report(server_.com_worker(), params, 2));
+  Result<Json> cut = wait_for(aging_report(server().com_worker(), params, 2));
   ASSERT_TRUE(cut.ok()) << cut.error().text();
   EXPECT_EQ(cut->at("rows").size(), 2u);
   EXPECT_EQ(cut->at("rows")[0], whole["rows"][0]);
@@ -472,12 +471,12 @@ TEST_F(AgingTest, RowsCutAtTheLimitKeepWholeTotals) {
 TEST_F(AgingTest, TotalsForTheStatement) {
   const std::string today = today_text();
   Result<Json> totals =
-      wait_for(aging_totals(server_.com_worker(), Party::kCustomer, today, "300-a0001"));
+      wait_for(aging_totals(server().com_worker(), Party::kCustomer, today, "300-a0001"));
   ASSERT_TRUE(totals.ok());
   EXPECT_EQ(*totals, aging_of("customer", today, "300-A0001")["totals"]);
 
   Result<Json> refused =
-      wait_for(aging_totals(server_.com_worker(), Party::kSupplier, "1.1.2024", ""));
+      wait_for(aging_totals(server().com_worker(), Party::kSupplier, "1.1.2024", ""));
   ASSERT_FALSE(refused.ok());
   EXPECT_FALSE(refused.error().is_com());
   EXPECT_EQ(refused.error().text(), "as_at must be a date in YYYY-MM-DD format");

@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/tools/tool_test.h"
+#include "tool_fixture.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 const std::string kRead = "failed to deserialize parameters: ";
 const std::string kBackwards = "date_from must not be later than date_to";

@@ -8,15 +8,13 @@
 
 #include "common/json.h"
 #include "server/route.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/profit_and_loss.h"
 #include "tools/run_query.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 std::vector<Json> rows_of(const char* text) { return Json::parse(text).get<std::vector<Json>>(); }
 

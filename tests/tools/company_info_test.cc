@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "server/tool_registry.h"
-#include "support/tools/tool_test.h"
+#include "tool_fixture.h"
 #include "tools/run_query.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 TEST_F(ToolTest, CompanyInfoOnTheDemoCompany) {
   const Json info = value("company_info", Json{{"any", "thing"}});

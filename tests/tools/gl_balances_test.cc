@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/account_ledger.h"
 #include "tools/gl_balances.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 const std::string kSelect =
     "SELECT t.CODE, a.DESCRIPTION, a.ACCTYPE, SUM(t.LOCALDR) AS DEBIT, SUM(t.LOCALCR) AS CREDIT, "

@@ -8,16 +8,14 @@
 #include "platform/env.h"
 #include "sim/app/test_switches.h"
 #include "support/file_text.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/account_ledger.h"
 #include "tools/ledger_shape.h"
 #include "tools/ledger_sql.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 // The two movements of the worked example: a debit of 50, then a credit of 30.
 QueryResult example_movements() {

@@ -15,8 +15,8 @@
 
 #include "sim/db/database.h"
 #include "support/tools/days.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/aging.h"
 #include "tools/mixed_currencies.h"
 #include "tools/outstanding_invoices.h"
@@ -28,7 +28,6 @@ namespace tallyra::tools_test {
 namespace {
 
 using test_support::days_before_today;
-using test_support::ToolTest;
 
 const std::string kMyrUsd =
     "Amounts are in each document's own currency (MYR, USD); the totals add them as they stand.";
@@ -75,19 +74,10 @@ class MixedCurrenciesToolTest : public ToolTest {
     return value_in(registry_, name, std::move(arguments));
   }
 
-  static std::unique_ptr<sim::Database> open() {
-    auto opened = sim::open_database(sim::demo_database_path());
-    if (!opened.ok()) {
-      ADD_FAILURE() << opened.error().text();
-      return nullptr;
-    }
-    return std::move(*opened);
-  }
-
   // Gives the customer invoice `docno` the currency code `code` (nullopt: null) until the test
   // ends; its code as stored is put back then.
   void set_currency(const std::string& docno, const std::optional<std::string>& code) {
-    auto db = open();
+    auto db = open_company();
     ASSERT_TRUE(db);
     if (!saved_.count(docno)) {
       auto cursor = db->select("SELECT CURRENCYCODE FROM AR_IV WHERE DOCNO = " + quote_sql(docno));
@@ -103,7 +93,7 @@ class MixedCurrenciesToolTest : public ToolTest {
 
   void restore() {
     if (saved_.empty()) return;
-    auto db = open();
+    auto db = open_company();
     if (!db) return;
     for (const auto& [docno, code] : saved_) update(*db, docno, code);
     saved_.clear();

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/tools/tool_test.h"
+#include "tool_fixture.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 class MomentsTest : public ToolTest {};
 

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
 #include "tallyr/money.h"
+#include "tool_fixture.h"
 #include "tools/outstanding_invoices.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 // As the invoices stand today: what the knock-offs cannot be read for.
 TEST(OutstandingSqlTest, Statement) {

@@ -8,13 +8,11 @@
 
 #include "common/json.h"
 #include "server/route.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 std::vector<Json> rows_of(const char* text) { return Json::parse(text).get<std::vector<Json>>(); }
 
@@ -157,8 +155,7 @@ TEST_F(ProfitAndLossTest, ArgumentErrors) {
 }
 
 TEST_F(ProfitAndLossTest, DemoCompanyOverItsWholeHistory) {
-  const Json pnl =
-      statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
+  const Json pnl = statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
   EXPECT_EQ(pnl["date_from"], "1900-01-01");
   EXPECT_EQ(pnl["date_to"], today_text());
   ASSERT_EQ(pnl["sections"].size(), 7u);  // the demo company posts to every type

@@ -19,13 +19,11 @@
 #include "server/tool_result.h"
 #include "sim/app/test_switches.h"
 #include "sim/db/database.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/select.h"
+#include "tool_fixture.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 const char kSide[] =
     "Sequences and stored procedures can change data, so they are not allowed in read-only "
@@ -44,7 +42,7 @@ class RunQueryTest : public ToolTest {
       const auto file = sim::demo_database_path();
       const Status ensured = sim::ensure_demo_company(file);
       EXPECT_TRUE(ensured.ok()) << ensured.error().text();
-      auto db = open(file);
+      auto db = open_company();
       // Each statement runs in a transaction of its own, so that the next one sees it.
       for (const char* ddl : {
                "CREATE SEQUENCE PROBE_SEQ",
@@ -71,18 +69,9 @@ class RunQueryTest : public ToolTest {
     (void)created;
   }
 
-  static std::unique_ptr<sim::Database> open(const std::filesystem::path& file) {
-    auto opened = sim::open_database(file);
-    if (!opened.ok()) {
-      ADD_FAILURE() << opened.error().text();
-      return nullptr;
-    }
-    return std::move(*opened);
-  }
-
   // The rows of `sql` run directly on the test company, past the guard; each row's first value.
   static std::vector<sim::Value> direct(const std::string& sql) {
-    auto db = open(sim::demo_database_path());
+    auto db = open_company();
     auto opened = db->select(sql);
     std::vector<sim::Value> out;
     if (!opened.ok()) {
@@ -250,8 +239,7 @@ TEST_F(RunQueryTest, ColumnsThatShareANameAreNumberedAndKeepTheirValues) {
            std::string(kNote) + R"(A_2."})"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(text_in(server_.registry(), "run_query", Json{{"sql", c.sql}}, false), c.answer)
-        << c.sql;
+    EXPECT_EQ(text_in(tools(), "run_query", Json{{"sql", c.sql}}, false), c.answer) << c.sql;
   }
 }
 
@@ -314,11 +302,9 @@ TEST_F(RunQueryTest, TheAnswerIsTheSameBytesAsTheGeneralResultPath) {
     params["name"] = "run_query";
     params["arguments"] = Json{{"sql", c.sql}, {"max_rows", c.limit}};
     const mcp::Outcome tool =
-        asio::co_spawn(pool_, handle_tool_call(server_, server_.registry(), params),
-                       asio::use_future)
-            .get();
+        asio::co_spawn(pool(), handle_tool_call(server(), tools(), params), asio::use_future).get();
     const mcp::Outcome expected =
-        asio::co_spawn(pool_, general_result(server_, c.sql, c.limit), asio::use_future).get();
+        asio::co_spawn(pool(), general_result(server(), c.sql, c.limit), asio::use_future).get();
     ASSERT_TRUE(std::holds_alternative<Json>(expected)) << c.sql;
     EXPECT_EQ(mcp::encode_response(Json(42), tool), mcp::encode_response(Json(42), expected))
         << c.sql;

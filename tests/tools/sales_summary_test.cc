@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "common/json.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/run_query.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 TEST(SalesSummaryShape, QueryResultThenTheRoundedTotal) {
   QueryResult result;

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/tools/tool_test.h"
+#include "tool_fixture.h"
 #include "tools/search_items.h"
 #include "tools/search_parties.h"
 #include "tools/search_sql.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 const char* const kPartySelect =
     "SELECT CODE, COMPANYNAME, CONTROLACCOUNT, AREA, AGENT, CREDITTERM, CREDITLIMIT, "

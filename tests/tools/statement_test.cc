@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "support/tools/days.h"
-#include "support/tools/tool_test.h"
 #include "tallyr/dates.h"
+#include "tool_fixture.h"
 #include "tools/account_ledger.h"
 #include "tools/aging.h"
 #include "tools/statement.h"
@@ -16,7 +16,6 @@ namespace tallyra::tools_test {
 namespace {
 
 using test_support::days_before_today;
-using test_support::ToolTest;
 
 TEST(StatementShapeTest, PartyKeysFollowTheLedgersOwn) {
   const Json ledger = Json::parse(R"({"code":"400-K0001","closing_balance":-120.0,"lines":[]})");

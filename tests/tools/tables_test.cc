@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "guard/sql_guard.h"
-#include "support/tools/tool_test.h"
+#include "tool_fixture.h"
 #include "tools/describe_table.h"
 #include "tools/list_tables.h"
 
 namespace tallyra::tools_test {
 namespace {
-
-using test_support::ToolTest;
 
 TEST(ListTablesSqlTest, PrefixIsUpperCasedQuotedAndNotTrimmed) {
   const std::string head =

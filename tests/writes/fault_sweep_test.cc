@@ -19,9 +19,11 @@ using test_support::SweepTool;
 
 class FaultSweepTest : public PostingTest {
  protected:
-  static SweepHooks hooks() {
-    return SweepHooks{fail_members, call, [] { return log_lines_with("Tallyra connection lost"); },
-                      expect_books_balanced};
+  SweepHooks hooks() {
+    return SweepHooks{
+        fail_members,
+        [this](const std::string& tool, const Json& arguments) { return call(tool, arguments); },
+        [] { return log_lines_with("Tallyra connection lost"); }, expect_books_balanced};
   }
 
   // The state's "n" grew by one, and so did every other count it holds.

@@ -9,8 +9,6 @@
 #include "tallyr/dataset.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/ole_day.h"
-#include "tallyr/run_on_com_thread.h"
-#include "tallyr/with_app.h"
 #include "writes_fixture.h"
 
 namespace tallyra::writes_test {
@@ -66,19 +64,13 @@ Status make_debit_note(platform::ComObject& app, const std::string& customer,
 class PostingToolsTest : public PostingTest {
  protected:
   static std::string debit_note(const std::string& customer, const std::string& number) {
-    auto job = [customer, number](AppSlot& slot) {
-      return with_app(slot, [&](platform::ComObject& app) -> Result<int> {
-        if (Status made = make_debit_note(app, customer, number); !made) {
-          return std::move(made).error();
-        }
-        return 0;
-      });
-    };
-    auto run = [](auto work) -> asio::awaitable<std::string> {
-      Result<int> made = co_await run_on_com_thread(server().com_worker(), std::move(work));
-      co_return made ? std::string() : made.error().text();
-    };
-    return asio::co_spawn(pool(), run(std::move(job)), asio::use_future).get();
+    Result<int> made = with_application([&](platform::ComObject& app) -> Result<int> {
+      if (Status written = make_debit_note(app, customer, number); !written) {
+        return std::move(written).error();
+      }
+      return 0;
+    });
+    return made ? std::string() : made.error().text();
   }
 
   static double outstanding(const std::string& code) {

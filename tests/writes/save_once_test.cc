@@ -28,13 +28,14 @@ class SaveOnceTest : public PostingTest {};
 
 TEST_F(SaveOnceTest, ALostConnectionBeforeSaveRunsTheSaveOnceMore) {
   const std::int64_t invoices = count("SL_IV");
+  const std::string lost_line = " INFO Tallyra connection lost (0x80010108); reconnecting";
+  const int lost = log_lines_with(lost_line);
   const int reconnects = log_lines_with("reconnecting");
   fail_members("BizObject.New=0x80010108");
   const Json saved = value("create_sales_invoice", invoice_args());
   EXPECT_EQ(saved["DOCAMT"], 100);
   EXPECT_EQ(count("SL_IV"), invoices + 1);
-  EXPECT_EQ(log_lines_with(" INFO Tallyra connection lost (0x80010108); reconnecting"),
-            reconnects + 1);
+  EXPECT_EQ(log_lines_with(lost_line), lost + 1);
 
   // Lost again on the second run: that answer stands, and there is no third.
   fail_members("BizObject.New=0x800706ba:always");
