@@ -22,8 +22,8 @@ class LineWriter {
   // Writes the parts one after another as one stream of bytes; false on failure.
   using WriteFn = std::function<bool(std::span<const std::string_view>)>;
 
-  LineWriter(const WriteFn& write, asio::any_io_executor executor)
-      : write_(write), executor_(std::move(executor)) {}
+  LineWriter(WriteFn write, asio::any_io_executor executor)
+      : write_(std::move(write)), executor_(std::move(executor)) {}
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
@@ -71,7 +71,7 @@ class LineWriter {
   void queue_lines(Outgoing& lines) EXCLUDES(mutex_);
   void flush() EXCLUDES(mutex_);
 
-  const WriteFn& write_;
+  const WriteFn write_;  // its own copy: a reference would dangle when given a temporary
   asio::any_io_executor executor_;
   // Guards what is queued, the size of the write under way, whether a flush runs, and the failure;
   // the flush writes outside it.
