@@ -20,7 +20,7 @@ ExportOutcome render_guarded(ExportDocument document, bool open,
   try {
     return render_export_file(std::move(document), open, system());
   } catch (const std::exception& e) {
-    return std::string("Export failed: ") + e.what();
+    return export_failure(std::string("Export failed: ") + e.what());
   }
 }
 
@@ -50,7 +50,7 @@ struct StartRendering {
         answer(std::move(state), std::move(outcome));
       }).detach();
     } catch (const std::exception& e) {
-      answer(std::move(state), std::string("Export failed: ") + e.what());
+      answer(std::move(state), export_failure(std::string("Export failed: ") + e.what()));
     }
   }
 };
