@@ -3,11 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/mutex.h"
 #include "platform/env.h"
 #include "sim/app/names.h"
 #include "sim/app/outcomes.h"
@@ -17,22 +17,22 @@ namespace tallyra::sim {
 namespace {
 
 struct SwitchState {
-  std::mutex mutex;
-  std::string fail_text;
-  std::vector<FailRule> fail_rules;
-  std::vector<std::uint64_t> calls;  // one count per rule
-  std::string delay_text;
-  std::vector<DelayRule> delay_rules;
+  Mutex mutex;  // guards the rules read from the environment and the counts of calls
+  std::string fail_text GUARDED_BY(mutex);
+  std::vector<FailRule> fail_rules GUARDED_BY(mutex);
+  std::vector<std::uint64_t> calls GUARDED_BY(mutex);  // one count per rule
+  std::string delay_text GUARDED_BY(mutex);
+  std::vector<DelayRule> delay_rules GUARDED_BY(mutex);
   // The settings are read on first use and again after reset_test_switch_counts(): reading the
   // environment on each of the many calls of a large query costs more than the query itself.
-  bool loaded = false;
+  bool loaded GUARDED_BY(mutex) = false;
 };
 
 std::string env_text(std::string_view variable) {
   return platform::env_get(variable).value_or(std::string());
 }
 
-void load_settings(SwitchState& s) {
+void load_settings(SwitchState& s) REQUIRES(s.mutex) {
   if (s.loaded) return;
   s.loaded = true;
   auto delay = env_text("TALLYRA_SIM_DELAY");
@@ -55,7 +55,8 @@ SwitchState& state() {
   return instance;
 }
 
-std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_view member) {
+std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_view member)
+    REQUIRES(s.mutex) {
   for (const auto& rule : s.delay_rules) {
     if (rule_names(rule.member, class_name, member)) return rule.milliseconds;
   }
@@ -64,7 +65,7 @@ std::uint32_t delay_ms(SwitchState& s, std::string_view class_name, std::string_
 
 // Counts this call for every rule that names the member; the first rule that fires wins.
 std::optional<const FailRule*> injected_failure(SwitchState& s, std::string_view class_name,
-                                                std::string_view member) {
+                                                std::string_view member) REQUIRES(s.mutex) {
   std::optional<const FailRule*> failure;
   for (std::size_t i = 0; i < s.fail_rules.size(); ++i) {
     const auto& rule = s.fail_rules[i];
@@ -84,7 +85,7 @@ InjectedFailures apply_test_switches(std::string_view class_name, std::string_vi
   std::optional<platform::HResult> failure;
   bool after = false;
   {
-    std::lock_guard lock(s.mutex);
+    MutexLock lock(s.mutex);
     load_settings(s);
     delay = delay_ms(s, class_name, member);
     if (auto rule = injected_failure(s, class_name, member)) {
@@ -106,14 +107,14 @@ platform::InvokeOutcome injected_outcome(platform::HResult hr) {
 
 std::uint32_t test_delay_ms(std::string_view class_name, std::string_view member) {
   auto& s = state();
-  std::lock_guard lock(s.mutex);
+  MutexLock lock(s.mutex);
   load_settings(s);
   return delay_ms(s, class_name, member);
 }
 
 void reset_test_switch_counts() {
   auto& s = state();
-  std::lock_guard lock(s.mutex);
+  MutexLock lock(s.mutex);
   s.calls.assign(s.fail_rules.size(), 0);
   s.loaded = false;
   detail::no_test_switch_rules.store(false, std::memory_order_release);

@@ -8,14 +8,14 @@ namespace tallyra {
 BrowserTurns::BrowserTurns(std::size_t limit) : free_(std::max<std::size_t>(limit, 1)) {}
 
 BrowserTurns::Turn::Turn(BrowserTurns& turns) : turns_(turns) {
-  std::unique_lock lock(turns_.mutex_);
-  turns_.freed_.wait(lock, [this] { return turns_.free_ > 0; });
+  MutexLock lock(turns_.mutex_);
+  while (turns_.free_ == 0) lock.wait(turns_.freed_);
   --turns_.free_;
 }
 
 BrowserTurns::Turn::~Turn() {
   {
-    std::lock_guard lock(turns_.mutex_);
+    MutexLock lock(turns_.mutex_);
     ++turns_.free_;
   }
   turns_.freed_.notify_one();

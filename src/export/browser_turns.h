@@ -4,7 +4,8 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <mutex>
+
+#include "common/mutex.h"
 
 namespace tallyra {
 
@@ -29,9 +30,9 @@ class BrowserTurns {
   };
 
  private:
-  std::mutex mutex_;
-  std::condition_variable freed_;
-  std::size_t free_;  // guarded by mutex_
+  Mutex mutex_;                    // guards the count of free turns
+  std::condition_variable freed_;  // a turn was given back
+  std::size_t free_ GUARDED_BY(mutex_);
 };
 
 // How many browsers print at once unless a caller says otherwise: one per processor, at most 4

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "export/export_params.h"
 #include "export/fetch_document.h"
@@ -26,10 +25,8 @@ ToolFuture export_pdf(ExportParams params, const McpServer& server,
   ExportDocument document = std::move(reply).value();
   ExportOutcome outcome =
       co_await render_off_thread(std::move(document), params.open, std::move(system));
-  if (auto* failure = std::get_if<std::string>(&outcome)) {
-    co_return error_result(ToolError::internal(*failure));
-  }
-  co_return json_result(std::get<Json>(std::move(outcome)));
+  if (!outcome) co_return error_result(std::move(outcome).error());
+  co_return json_result(std::move(outcome).value());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include <asio/associated_executor.hpp>
@@ -10,17 +9,28 @@
 #include <asio/execution/outstanding_work.hpp>
 #include <asio/post.hpp>
 #include <asio/prefer.hpp>
+#include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
+
+#include "export/browser_turns.h"
 
 namespace tallyra {
 namespace {
+
+// The threads every export of this process runs on, as many as browsers print at once, so that an
+// export that starts finds a browser turn free. Made on first use and never destroyed: leaving the
+// process joins no thread of theirs. (Serving still waits for the answers it awaits, as before.)
+asio::thread_pool& export_threads() {
+  static auto* threads = new asio::thread_pool(default_browsers_at_once());
+  return *threads;
+}
 
 ExportOutcome render_guarded(ExportDocument document, bool open,
                              const std::function<ExportSystem()>& system) {
   try {
     return render_export_file(std::move(document), open, system());
   } catch (const std::exception& e) {
-    return std::string("Export failed: ") + e.what();
+    return export_failure(std::string("Export failed: ") + e.what());
   }
 }
 
@@ -45,12 +55,12 @@ struct StartRendering {
       });
     };
     try {
-      std::thread([answer, state, open]() mutable {
+      asio::post(export_threads(), [answer, state, open]() mutable {
         ExportOutcome outcome = render_guarded(std::move(state->document), open, state->system);
         answer(std::move(state), std::move(outcome));
-      }).detach();
+      });
     } catch (const std::exception& e) {
-      answer(std::move(state), std::string("Export failed: ") + e.what());
+      answer(std::move(state), export_failure(std::string("Export failed: ") + e.what()));
     }
   }
 };

@@ -154,6 +154,8 @@ Json export_result(const char* format, const fs::path& path, const char* note) {
 
 }  // namespace
 
+ToolError export_failure(std::string text) { return ToolError::internal(std::move(text)); }
+
 ExportSystem system_export() {
   ExportSystem system;
   system.documents = documents_folder();
@@ -170,17 +172,19 @@ ExportOutcome render_export_file(ExportDocument document, bool open, const Expor
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) {
-    return "Could not create " + platform::display_path(folder) + ": " + io_error_text(error);
+    return export_failure("Could not create " + platform::display_path(folder) + ": " +
+                          io_error_text(error));
   }
   const std::string stem = file_stem(document.title, value_text(document.header, "DOCNO"));
 
   TemporaryFolder temporary;
   auto made = platform::make_private_temp_dir("tallyra-mcp-export-", error);
-  if (!made) return io_error_text(error);
+  if (!made) return export_failure(io_error_text(error));
   temporary.path = *made;
   const std::string unique = platform::display_path(temporary.path.filename());
   const fs::path page = platform::join_path(temporary.path, stem + ".html");
-  if (!write_whole(page, build_document_html(document), error)) return io_error_text(error);
+  if (!write_whole(page, build_document_html(document), error))
+    return export_failure(io_error_text(error));
 
   fs::path saved;
   const char* format = "html";
@@ -197,7 +201,7 @@ ExportOutcome render_export_file(ExportDocument document, bool open, const Expor
   }
   if (saved.empty()) {
     const fs::path html = platform::join_path(folder, stem + ".html");
-    if (!place_file(page, html, unique, error)) return io_error_text(error);
+    if (!place_file(page, html, unique, error)) return export_failure(io_error_text(error));
     saved = html;
   }
 

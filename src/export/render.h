@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "common/json.h"
+#include "common/result.h"
 #include "export/browser_turns.h"
 #include "export/export_document.h"
 
@@ -36,9 +36,12 @@ struct ExportSystem {
 // the turns that all exports of this process share.
 ExportSystem system_export();
 
-// The answer of an export: the ExportResult object {"saved","format","path","note"}, or the text
-// of the failure.
-using ExportOutcome = std::variant<Json, std::string>;
+// The answer of an export: the ExportResult object {"saved","format","path","note"}, or its
+// failure.
+using ExportOutcome = Result<Json>;
+
+// An export that failed, with the text the client reads.
+ToolError export_failure(std::string text);
 
 // Writes the page into a private temporary folder of this export alone, has the first browser
 // found print it once it has a turn, and moves the PDF into place; without a browser, or when it

@@ -1,7 +1,8 @@
 #include "log/log.h"
 
 #include <cstdio>
-#include <mutex>
+
+#include "common/mutex.h"
 
 #include "log/log_escape.h"
 #include "platform/env.h"
@@ -16,8 +17,10 @@ namespace {
 
 constexpr std::uint64_t kRotationLimit = 1'000'000;
 
-std::mutex& log_mutex() {
-  static std::mutex mutex;
+// One writer of the log file at a time in this process (the file lock orders processes): it
+// guards no variable, but the file itself, its rotation and the order of its lines.
+Mutex& log_mutex() {
+  static Mutex mutex;
   return mutex;
 }
 
@@ -53,7 +56,7 @@ std::filesystem::path log_file_path() { return data_dir() / "server.log"; }
 
 void write_log(LogLevel level, std::string_view message) {
   try {
-    const std::lock_guard<std::mutex> lock(log_mutex());
+    MutexLock lock(log_mutex());
     const auto dir = ready_data_dir();
     if (!dir) return;
     const std::filesystem::path file = *dir / "server.log";

@@ -14,7 +14,7 @@ std::string key_of(const Json& id) { return id.dump(); }
 std::shared_ptr<InFlight::Request> InFlight::add(const Json& id,
                                                  const asio::any_io_executor& executor) {
   auto request = std::make_shared<Request>(key_of(id), executor);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   requests_.emplace(request->key, request);
   return request;
 }
@@ -22,7 +22,7 @@ std::shared_ptr<InFlight::Request> InFlight::add(const Json& id,
 void InFlight::remove(const std::shared_ptr<Request>& request) {
   request->done = true;
   request->signal.slot().clear();
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto [first, last] = requests_.equal_range(request->key);
   for (auto it = first; it != last; ++it) {
     if (it->second == request) {
@@ -42,7 +42,7 @@ void InFlight::cancel(const std::shared_ptr<Request>& request) {
 void InFlight::withdraw(const Json& id) {
   std::vector<std::shared_ptr<Request>> found;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     auto [first, last] = requests_.equal_range(key_of(id));
     for (auto it = first; it != last; ++it) found.push_back(it->second);
   }
@@ -52,7 +52,7 @@ void InFlight::withdraw(const Json& id) {
 std::size_t InFlight::withdraw_all() {
   std::vector<std::shared_ptr<Request>> found;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& [key, request] : requests_) found.push_back(request);
   }
   for (const auto& request : found) cancel(request);

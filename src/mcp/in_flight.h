@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -14,6 +13,7 @@
 #include <asio/strand.hpp>
 
 #include "common/json.h"
+#include "common/mutex.h"
 
 namespace tallyra::mcp {
 
@@ -43,8 +43,8 @@ class InFlight {
  private:
   static void cancel(const std::shared_ptr<Request>& request);
 
-  std::mutex mutex_;
-  std::unordered_multimap<std::string, std::shared_ptr<Request>> requests_;
+  Mutex mutex_;  // guards the table of requests (not the requests, which live on their strands)
+  std::unordered_multimap<std::string, std::shared_ptr<Request>> requests_ GUARDED_BY(mutex_);
 };
 
 }  // namespace tallyra::mcp

@@ -39,7 +39,7 @@ LineWriter::Gather* LineWriter::current_gather() {
 }
 
 bool LineWriter::append_lines(Outgoing& lines) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (failed_) return false;
   if (pending_.empty()) {
     // Taken as it is; the caller gets the empty buffer's room back.
@@ -79,7 +79,7 @@ bool LineWriter::write_now(std::string_view line) {
 void LineWriter::flush() {
   for (;;) {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       writing_ = 0;
       writing_buffer_.clear();
       if (wake_below_ != 0 && (failed_ || pending_.size() < wake_below_)) room_.notify_all();
@@ -101,35 +101,37 @@ void LineWriter::flush() {
       written = false;  // a throwing transport counts as a failed one
     }
     if (!written) {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       failed_ = true;
     }
   }
 }
 
 void LineWriter::drain() {
-  std::unique_lock lock(mutex_);
-  flushed_.wait(lock, [this] { return !flushing_; });
+  MutexLock lock(mutex_);
+  while (flushing_) lock.wait(flushed_);
 }
 
 void LineWriter::wait_backlog_below(std::size_t bytes) {
-  std::unique_lock lock(mutex_);
-  const auto has_room = [this, bytes] { return failed_ || pending_.size() + writing_ < bytes; };
+  MutexLock lock(mutex_);
+  const auto has_room = [this, bytes]() REQUIRES(mutex_) {
+    return failed_ || pending_.size() + writing_ < bytes;
+  };
   if (has_room()) return;
   wake_below_ = bytes;
-  room_.wait(lock, has_room);
+  while (!has_room()) lock.wait(room_);
   wake_below_ = 0;
 }
 
 void LineWriter::abandon() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   failed_ = true;
   pending_.clear();
   room_.notify_all();
 }
 
 bool LineWriter::failed() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return failed_;
 }
 

@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include <asio/any_io_executor.hpp>
 
 #include "common/json.h"
+#include "common/mutex.h"
 #include "mcp/handler.h"
 #include "mcp/outgoing.h"
 
@@ -22,8 +22,8 @@ class LineWriter {
   // Writes the parts one after another as one stream of bytes; false on failure.
   using WriteFn = std::function<bool(std::span<const std::string_view>)>;
 
-  LineWriter(const WriteFn& write, asio::any_io_executor executor)
-      : write_(write), executor_(std::move(executor)) {}
+  LineWriter(WriteFn write, asio::any_io_executor executor)
+      : write_(std::move(write)), executor_(std::move(executor)) {}
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
@@ -67,21 +67,25 @@ class LineWriter {
   Gather* current_gather();
   // Appends whole lines (each with its line feed) under the lock; true when the caller must now
   // flush (no flush is under way).
-  bool append_lines(Outgoing& lines);
-  void queue_lines(Outgoing& lines);
-  void flush();
+  bool append_lines(Outgoing& lines) EXCLUDES(mutex_);
+  void queue_lines(Outgoing& lines) EXCLUDES(mutex_);
+  void flush() EXCLUDES(mutex_);
 
-  const WriteFn& write_;
+  const WriteFn write_;  // its own copy: a reference would dangle when given a temporary
   asio::any_io_executor executor_;
-  mutable std::mutex mutex_;
-  std::condition_variable flushed_;
-  std::condition_variable room_;
-  Outgoing pending_;
-  Outgoing writing_buffer_;     // the flush's own: what it writes, kept for its room
-  std::size_t writing_ = 0;     // the size of the write under way
-  std::size_t wake_below_ = 0;  // a waiter wants to hear when the backlog drops below this
-  bool flushing_ = false;
-  bool failed_ = false;
+  // Guards what is queued, the size of the write under way, whether a flush runs, and the failure;
+  // the flush writes outside it.
+  mutable Mutex mutex_;
+  std::condition_variable flushed_;  // no flush runs any more
+  std::condition_variable room_;     // the backlog dropped below wake_below_, or a write failed
+  Outgoing pending_ GUARDED_BY(mutex_);
+  // The flush's own (only the one flush under way touches it): what it writes, kept for its room.
+  Outgoing writing_buffer_;
+  std::size_t writing_ GUARDED_BY(mutex_) = 0;  // the size of the write under way
+  // A waiter wants to hear when the backlog drops below this.
+  std::size_t wake_below_ GUARDED_BY(mutex_) = 0;
+  bool flushing_ GUARDED_BY(mutex_) = false;
+  bool failed_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace tallyra::mcp

@@ -1,9 +1,9 @@
 // The parts of the COM seam that are the same on every platform: the Variant constructors and the
 // in-process class store.
 #include <map>
-#include <mutex>
 #include <utility>
 
+#include "common/mutex.h"
 #include "platform/com.h"
 #include "platform/com_class_store.h"
 #include "platform/text.h"
@@ -71,8 +71,8 @@ Variant Variant::dispatch(ComRef object) {
 namespace {
 
 struct ClassStore {
-  std::mutex mutex;
-  std::map<std::u16string, ClassFactory, std::less<>> factories;
+  Mutex mutex;  // guards the table of registered classes (a factory runs outside it)
+  std::map<std::u16string, ClassFactory, std::less<>> factories GUARDED_BY(mutex);
 };
 
 ClassStore& class_store() {
@@ -84,13 +84,13 @@ ClassStore& class_store() {
 
 void register_com_class(std::u16string prog_id, ClassFactory factory) {
   ClassStore& store = class_store();
-  const std::lock_guard<std::mutex> lock(store.mutex);
+  MutexLock lock(store.mutex);
   store.factories[std::move(prog_id)] = std::move(factory);
 }
 
 void unregister_com_class(std::u16string_view prog_id) {
   ClassStore& store = class_store();
-  const std::lock_guard<std::mutex> lock(store.mutex);
+  MutexLock lock(store.mutex);
   if (auto it = store.factories.find(prog_id); it != store.factories.end()) {
     store.factories.erase(it);
   }
@@ -100,7 +100,7 @@ std::optional<HResultOr<ComRef>> create_registered_instance(std::u16string_view 
   ClassFactory factory;
   {
     ClassStore& store = class_store();
-    const std::lock_guard<std::mutex> lock(store.mutex);
+    MutexLock lock(store.mutex);
     auto it = store.factories.find(prog_id);
     if (it == store.factories.end()) return std::nullopt;
     factory = it->second;
@@ -112,7 +112,7 @@ std::optional<HResultOr<ComRef>> create_registered_instance(std::u16string_view 
 
 bool has_registered_class(std::u16string_view prog_id) {
   ClassStore& store = class_store();
-  const std::lock_guard<std::mutex> lock(store.mutex);
+  MutexLock lock(store.mutex);
   return store.factories.find(prog_id) != store.factories.end();
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <utility>
 
+#include "common/mutex.h"
 #include "params/date_text.h"
 #include "text/unicode.h"
 
@@ -17,14 +17,15 @@ std::string format_date(int year, int month, int day) {
   return text;
 }
 
-std::mutex& clock_mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// The day that tests set in place of the clock's.
+struct TestToday {
+  Mutex mutex;  // guards `today`, which tests set while tools may read the date
+  std::function<std::string()> today GUARDED_BY(mutex);
+};
 
-std::function<std::string()>& test_today() {
-  static std::function<std::string()> today;
-  return today;
+TestToday& test_today() {
+  static TestToday set;
+  return set;
 }
 
 std::string local_today() {
@@ -73,8 +74,9 @@ Result<std::optional<std::string>> parse_optional_date(std::string_view text,
 
 std::string today_text() {
   {
-    std::lock_guard<std::mutex> lock(clock_mutex());
-    if (test_today()) return test_today()();
+    TestToday& set = test_today();
+    MutexLock lock(set.mutex);
+    if (set.today) return set.today();
   }
   return local_today();
 }
@@ -82,8 +84,9 @@ std::string today_text() {
 std::string first_of_year_text() { return today_text().substr(0, 4) + "-01-01"; }
 
 void set_today_for_tests(std::function<std::string()> today) {
-  std::lock_guard<std::mutex> lock(clock_mutex());
-  test_today() = std::move(today);
+  TestToday& set = test_today();
+  MutexLock lock(set.mutex);
+  set.today = std::move(today);
 }
 
 Result<std::string> parse_required_date(std::string_view text, std::string_view name) {

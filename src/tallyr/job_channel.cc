@@ -6,7 +6,7 @@ namespace tallyra {
 
 std::optional<ComJob> JobChannel::send(ComJob job) {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (receiver_gone_ || exiting_) return job;
     queue_.push_back(std::move(job));
   }
@@ -15,13 +15,13 @@ std::optional<ComJob> JobChannel::send(ComJob job) {
 }
 
 std::optional<ComJob> JobChannel::receive() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (write_running_) {
     write_running_ = false;
     job_ended_.notify_all();
   }
   for (;;) {
-    ready_.wait(lock, [this] { return !queue_.empty() || senders_gone_ || exiting_; });
+    while (queue_.empty() && !senders_gone_ && !exiting_) lock.wait(ready_);
     if (queue_.empty() || exiting_) return std::nullopt;
     ComJob job = std::move(queue_.front());
     queue_.pop_front();
@@ -38,7 +38,7 @@ std::optional<ComJob> JobChannel::receive() {
 
 void JobChannel::close_for_exit() {
   std::deque<ComJob> dropped;
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   exiting_ = true;
   dropped.swap(queue_);
   ready_.notify_all();
@@ -46,12 +46,12 @@ void JobChannel::close_for_exit() {
   lock.unlock();
   dropped.clear();
   lock.lock();
-  job_ended_.wait(lock, [this] { return !write_running_; });
+  while (write_running_) lock.wait(job_ended_);
 }
 
 void JobChannel::close_senders() {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     senders_gone_ = true;
   }
   ready_.notify_all();
@@ -60,7 +60,7 @@ void JobChannel::close_senders() {
 void JobChannel::close_receiver() {
   std::deque<ComJob> dropped;
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     receiver_gone_ = true;
     dropped.swap(queue_);
     write_running_ = false;

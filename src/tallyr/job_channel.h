@@ -4,9 +4,9 @@
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <optional>
 
+#include "common/mutex.h"
 #include "tallyr/com_job.h"
 
 namespace tallyra {
@@ -31,14 +31,16 @@ class JobChannel {
   void close_receiver();
 
  private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<ComJob> queue_;
-  std::condition_variable job_ended_;
-  bool senders_gone_ = false;
-  bool receiver_gone_ = false;
-  bool exiting_ = false;
-  bool write_running_ = false;
+  // Guards the queue and the channel's state: which ends are gone, the exit, and whether the job
+  // the receiver runs writes. Jobs are destroyed outside it, since a dropped job answers its task.
+  Mutex mutex_;
+  std::condition_variable ready_;      // a job was queued, or an end closed
+  std::condition_variable job_ended_;  // the writing job under way ended
+  std::deque<ComJob> queue_ GUARDED_BY(mutex_);
+  bool senders_gone_ GUARDED_BY(mutex_) = false;
+  bool receiver_gone_ GUARDED_BY(mutex_) = false;
+  bool exiting_ GUARDED_BY(mutex_) = false;
+  bool write_running_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace tallyra

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <variant>
 #include <vector>
 
 #include "export/render.h"
@@ -60,8 +59,8 @@ TEST(NoEdge, ExportSavesThePageInTheDocumentsFolderAndSaysSo) {
   const ExportOutcome outcome = render_export_file(document, true, system);
 
   const fs::path html = folder / "Invoice IV-2026-12.html";
-  ASSERT_TRUE(std::holds_alternative<Json>(outcome)) << std::get<std::string>(outcome);
-  EXPECT_EQ(std::get<Json>(outcome).dump(),
+  ASSERT_TRUE(outcome.ok()) << outcome.error().text();
+  EXPECT_EQ(outcome.value().dump(),
             Json({{"saved", true},
                   {"format", "html"},
                   {"path", platform::display_path(html)},

@@ -106,11 +106,11 @@ class RenderTest : public ::testing::Test {
 constexpr const char* kGoodPdf = "printf '%%PDF-1.4 fake' > \"$pdf\"\n";
 
 Json result_of(const ExportOutcome& outcome) {
-  if (const auto* failure = std::get_if<std::string>(&outcome)) {
-    ADD_FAILURE() << *failure;
+  if (!outcome) {
+    ADD_FAILURE() << outcome.error().text();
     return {};
   }
-  return std::get<Json>(outcome);
+  return outcome.value();
 }
 
 TEST_F(RenderTest, GoodBrowserGivesThePdfInTheConnectorFolderAndOpensIt) {
@@ -319,8 +319,8 @@ sys.exit(0 if os.path.isfile(page) else 1)' "$url" && printf '%%PDF- ok' > "$pdf
 TEST_F(RenderTest, FolderThatCannotBeMadeIsTheFailure) {
   write_file(documents(), "a file where the folder should be");
   const ExportOutcome outcome = render_export_file(export_test::journal(), false, system_with({}));
-  ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
-  const std::string& failure = std::get<std::string>(outcome);
+  ASSERT_FALSE(outcome.ok());
+  const std::string& failure = outcome.error().text();
   const std::string expected_start =
       "Could not create " + platform::display_path(documents() / "Tallyra Connector") + ": ";
   EXPECT_EQ(failure.rfind(expected_start, 0), 0u) << failure;
