@@ -80,16 +80,15 @@ class ExportToolTest : public ::testing::Test {
   static McpServer& server() {
     static auto* instance = [] {
       ToolRegistry registry;
-      registry.add_route(
-          ToolRoute{Tool{"export_pdf", EXPORT_PDF_DESCRIPTION, input_schema_of<ExportParams>(),
-                         ToolAnnotations{false, false, true, false}},
-                    std::make_shared<const RouteFn>(export_pdf_route_with([] {
-                      ExportSystem system;
-                      system.documents = documents();
-                      system.browsers = {browser()};
-                      system.open_file = [](const fs::path& file) { opened().push_back(file); };
-                      return system;
-                    }))});
+      registry.add_route(export_pdf_tool_with([] {
+                           ExportSystem system;
+                           system.documents = documents();
+                           system.browsers = {browser()};
+                           system.open_file = [](const fs::path& file) {
+                             opened().push_back(file);
+                           };
+                           return system;
+                         }).route);
       return new McpServer(spawn_com_worker(), std::move(registry));
     }();
     return *instance;

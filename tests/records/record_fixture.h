@@ -14,8 +14,10 @@
 
 #include "common/json.h"
 #include "records/read_tools.h"
+#include "records/record_tools.h"
 #include "records/write_params.h"
 #include "records/write_tools.h"
+#include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
@@ -27,15 +29,7 @@
 namespace tallyra::records_test {
 
 // The seven record tools.
-inline ToolRegistry all_tools() {
-  ToolRegistry registry = record_read_router();
-  registry.merge(record_write_router());
-  registry.add_route(
-      ToolRoute{Tool{"delete_record", DELETE_RECORD_DESCRIPTION, input_schema_of<DeleteParams>(),
-                     ToolAnnotations{false, true, false, false}},
-                std::make_shared<const RouteFn>(delete_record_route())});
-  return registry;
-}
+inline ToolRegistry all_tools() { return build_registry({record_tools()}, true, true); }
 
 class RecordTest : public ::testing::Test {
  protected:

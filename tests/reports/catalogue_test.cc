@@ -6,6 +6,7 @@
 
 #include "reports/builtin_reports.h"
 #include "reports/report_tools.h"
+#include "server/build_registry.h"
 #include "server/tool_registry.h"
 
 namespace tallyra {
@@ -86,7 +87,7 @@ TEST(ListBuiltinReportsTest, OneObjectPerReportWithReportAndShows) {
 }
 
 TEST(ReportToolRecordsTest, DescriptionsSchemasAndAnnotationsAreExact) {
-  const ToolRegistry registry = reports_router();
+  const ToolRegistry registry = build_registry({report_tools()}, true, true);
   ASSERT_EQ(registry.routes().size(), 2u);
   EXPECT_EQ(tool_record_json(registry.find("list_builtin_reports")->tool).dump(),
             R"({"name":"list_builtin_reports","description":"Tallyra's own built-in reports that )"

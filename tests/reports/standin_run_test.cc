@@ -15,6 +15,7 @@
 
 #include "reports/builtin_reports.h"
 #include "reports/report_tools.h"
+#include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "server/mcp_server.h"
 #include "sim/app/register.h"
@@ -83,7 +84,8 @@ class StandinReportTest : public ::testing::Test {
     return *instance;
   }
   static McpServer& server() {
-    static auto* instance = new McpServer(spawn_com_worker(), reports_router());
+    static auto* instance =
+        new McpServer(spawn_com_worker(), build_registry({report_tools()}, true, true));
     return *instance;
   }
 

@@ -93,7 +93,7 @@ TEST(ProfitAndLossShape, SqlQuotesTheWrittenBackDates) {
 }
 
 TEST(ProfitAndLossTool, RecordAsListed) {
-  EXPECT_EQ(tool_record_json(profit_and_loss_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(profit_and_loss_tool().route.tool).dump(),
             R"({"name":"profit_and_loss","description":"Profit and loss for a date range from )"
             R"(posted GL_TRANS, by account type and account. Income is shown as positive, costs )"
             R"(as positive; net_profit = income - costs.","inputSchema":{"type":"object",)"
@@ -110,8 +110,8 @@ class ProfitAndLossTest : public ToolTest {
  protected:
   static ToolRegistry routes() {
     ToolRegistry registry;
-    registry.add_route(profit_and_loss_route());
-    ToolRoute cut = profit_and_loss_route();
+    registry.add_route(profit_and_loss_tool().route);
+    ToolRoute cut = profit_and_loss_tool().route;
     cut.tool.name = "profit_and_loss_cut";
     cut.route = std::make_shared<const RouteFn>(
         params_route<DateRangeParams>([](DateRangeParams params, const McpServer& server) {
@@ -157,8 +157,7 @@ TEST_F(ProfitAndLossTest, ArgumentErrors) {
 }
 
 TEST_F(ProfitAndLossTest, DemoCompanyOverItsWholeHistory) {
-  const Json pnl =
-      statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
+  const Json pnl = statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
   EXPECT_EQ(pnl["date_from"], "1900-01-01");
   EXPECT_EQ(pnl["date_to"], today_text());
   ASSERT_EQ(pnl["sections"].size(), 7u);  // the demo company posts to every type

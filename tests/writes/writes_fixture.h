@@ -19,6 +19,7 @@
 #include "common/json.h"
 #include "log/log.h"
 #include "platform/env.h"
+#include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "server/mcp_server.h"
 #include "sim/app/register.h"
@@ -26,7 +27,7 @@
 #include "support/data_folder_environment.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
-#include "writes/writes_router.h"
+#include "writes/posting_tools.h"
 
 namespace tallyra::writes_test {
 
@@ -139,7 +140,8 @@ class PostingTest : public ::testing::Test {
     return *instance;
   }
   static McpServer& server() {
-    static auto* instance = new McpServer(spawn_com_worker(), writes_router());
+    static auto* instance =
+        new McpServer(spawn_com_worker(), build_registry({posting_tools()}, true, true));
     return *instance;
   }
 };

@@ -7,6 +7,7 @@
 #include <asio/use_future.hpp>
 
 #include "mcp/response.h"
+#include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "sim/app/register.h"
 #include "support/scratch_folder.h"
@@ -94,7 +95,8 @@ asio::thread_pool& ToolTest::shared_pool() {
 }
 
 McpServer& ToolTest::shared_server() {
-  static auto* server = new McpServer(spawn_com_worker(), read_tools_router());
+  static auto* server =
+      new McpServer(spawn_com_worker(), build_registry({read_tools()}, true, true));
   return *server;
 }
 
