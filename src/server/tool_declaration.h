@@ -29,18 +29,20 @@ namespace tallyra {
 // permission, deleting with the delete permission and the write permission both.
 enum class Permission { kRead, kWrite, kDelete };
 
-// What tools/list shows of a tool besides its input schema, and the permission it needs.
+// What tools/list shows of a tool besides its input schema, and the permission it needs. No field
+// has a default: a declaration that leaves one out does not build (-Wmissing-field-initializers is
+// an error), so no tool is offered under a permission nobody chose.
 struct ToolDeclaration {
   std::string name;
   std::string description;
   ToolAnnotations annotations;
-  Permission permission = Permission::kRead;
+  Permission permission;
 };
 
 // A declared tool: its record and route, and the permission it needs.
 struct DeclaredTool {
   ToolRoute route;
-  Permission permission = Permission::kRead;
+  Permission permission;
 };
 
 using ToolList = std::vector<DeclaredTool>;
