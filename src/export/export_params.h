@@ -1,4 +1,4 @@
-// The parameters of export_pdf and the tool's description.
+// The parameters of export_pdf.
 #pragma once
 
 #include <string>
@@ -6,11 +6,6 @@
 #include "params/params.h"
 
 namespace tallyra {
-
-inline constexpr const char* EXPORT_PDF_DESCRIPTION =
-    "Save a printable PDF of any document (invoice, quotation, order, delivery order, credit note, "
-    "payment, journal...) with the company letterhead, line items and totals, into the user's "
-    "Documents\\Tallyra Connector folder, and open it. Returns the file path.";
 
 struct ExportParams {
   std::string record_type;

@@ -15,6 +15,11 @@
 namespace tallyra {
 namespace {
 
+constexpr const char* kDescription =
+    "Save a printable PDF of any document (invoice, quotation, order, delivery order, credit note, "
+    "payment, journal...) with the company letterhead, line items and totals, into the user's "
+    "Documents\\Tallyra Connector folder, and open it. Returns the file path.";
+
 ToolFuture export_pdf(ExportParams params, const McpServer& server,
                       std::function<ExportSystem()> system) {
   // Nothing is checked before the hand-off: the record type is looked up after the login.
@@ -38,13 +43,22 @@ Result<ExportDocument> export_pdf_job(AppSlot& slot, const std::string& record_t
   });
 }
 
-RouteFn export_pdf_route() { return export_pdf_route_with(system_export); }
+DeclaredTool export_pdf_tool() { return export_pdf_tool_with(system_export); }
 
-RouteFn export_pdf_route_with(std::function<ExportSystem()> system) {
-  return params_route<ExportParams>(
+DeclaredTool export_pdf_tool_with(std::function<ExportSystem()> system) {
+  return declare_tool<ExportParams>(
+      {.name = "export_pdf",
+       .description = kDescription,
+       .annotations = {.read_only_hint = false,
+                       .destructive_hint = false,
+                       .idempotent_hint = true,
+                       .open_world_hint = false},
+       .permission = Permission::kRead},
       [system = std::move(system)](ExportParams params, const McpServer& server) {
         return export_pdf(std::move(params), server, system);
       });
 }
+
+ToolList export_tools() { return {export_pdf_tool()}; }
 
 }  // namespace tallyra

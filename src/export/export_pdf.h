@@ -7,7 +7,7 @@
 #include "common/result.h"
 #include "export/export_document.h"
 #include "export/render.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/app_slot.h"
 
 namespace tallyra {
@@ -17,10 +17,14 @@ namespace tallyra {
 Result<ExportDocument> export_pdf_job(AppSlot& slot, const std::string& record_type,
                                       const std::string& doc_no);
 
-// The route: reads ExportParams and runs the tool with this machine's browser, folders and opener.
-RouteFn export_pdf_route();
+// The tool, run with this machine's browser, folders and opener.
+DeclaredTool export_pdf_tool();
 // The same with `system` asked for them at each call (tests stand in for the browser and the
 // opener this way).
-RouteFn export_pdf_route_with(std::function<ExportSystem()> system);
+DeclaredTool export_pdf_tool_with(std::function<ExportSystem()> system);
+
+// export_pdf, which needs no permission beyond reading, as this module's list for the server's
+// registry.
+ToolList export_tools();
 
 }  // namespace tallyra

@@ -10,6 +10,7 @@
 #include "main/serve.h"
 #include "platform/console.h"
 #include "platform/paths.h"
+#include "server/build_registry.h"
 #include "server/server_info.h"
 #include "tallyr/env_value.h"
 #include "text/unicode.h"
@@ -48,12 +49,12 @@ int double_click_setup() {
 
 int serve_mode() {
   const bool allow_write = env_flag("TALLYR_ALLOW_WRITE");
-  const bool allow_delete = allow_write && env_flag("TALLYR_ALLOW_DELETE");
+  const bool allow_delete = env_flag("TALLYR_ALLOW_DELETE");
   const auto on_off = [](bool on) { return on ? "on" : "off"; };
   write_log(LogLevel::kInfo, std::string("starting ") + PROGRAM_VERSION + " (writes " +
-                                 on_off(allow_write) + ", deletes " + on_off(allow_delete) +
-                                 ", log " + platform::display_path(data_dir() / "server.log") +
-                                 ")");
+                                 on_off(allow_write) + ", deletes " +
+                                 on_off(deleting_allowed(allow_write, allow_delete)) + ", log " +
+                                 platform::display_path(data_dir() / "server.log") + ")");
   if (Status served = serve(allow_write, allow_delete); !served) {
     write_log(LogLevel::kError, "server stopped: " + served.error().text());
     return 1;

@@ -70,11 +70,11 @@ ToolFuture delete_record(DeleteParams params, const McpServer& server) {
   co_return co_await answer_record_write(server, std::move(job));
 }
 
-}  // namespace
-
-const char* const DELETE_RECORD_DESCRIPTION =
+constexpr const char* kDeleteDescription =
     "Permanently delete a record. This cannot be undone; prefer cancel_document for documents. "
     "Only call after the user has explicitly confirmed deleting this exact record.";
+
+}  // namespace
 
 Result<Json> do_cancel_document(platform::ComObject& app, const RecordType& type,
                                 std::string_view doc_no, bool cancel, WriteMark& mark) {
@@ -107,20 +107,26 @@ Result<Json> do_delete_record(platform::ComObject& app, const RecordType& type,
       [&](platform::ComObject& o) -> Result<Json> { return answer(o); }, answer);
 }
 
-ToolRoute cancel_document_route() {
-  return ToolRoute{Tool{"cancel_document", kCancelDescription, input_schema_of<CancelParams>(),
-                        ToolAnnotations{false, false, true, false}},
-                   std::make_shared<const RouteFn>(params_route<CancelParams>(cancel_document))};
+DeclaredTool cancel_document_tool() {
+  return declare_tool<CancelParams>({.name = "cancel_document",
+                                     .description = kCancelDescription,
+                                     .annotations = {.read_only_hint = false,
+                                                     .destructive_hint = false,
+                                                     .idempotent_hint = true,
+                                                     .open_world_hint = false},
+                                     .permission = Permission::kWrite},
+                                    cancel_document);
 }
 
-RouteFn delete_record_route() { return params_route<DeleteParams>(delete_record); }
-
-ToolRegistry record_write_router() {
-  ToolRegistry registry;
-  registry.add_route(create_record_route());
-  registry.add_route(update_record_route());
-  registry.add_route(cancel_document_route());
-  return registry;
+DeclaredTool delete_record_tool() {
+  return declare_tool<DeleteParams>({.name = "delete_record",
+                                     .description = kDeleteDescription,
+                                     .annotations = {.read_only_hint = false,
+                                                     .destructive_hint = true,
+                                                     .idempotent_hint = false,
+                                                     .open_world_hint = false},
+                                     .permission = Permission::kDelete},
+                                    delete_record);
 }
 
 }  // namespace tallyra

@@ -104,11 +104,15 @@ Result<Json> do_create_record(platform::ComObject& app, const RecordType& type,
   return build_record(type, app, *object, request, copy, mark);
 }
 
-ToolRoute create_record_route() {
-  return ToolRoute{
-      Tool{"create_record", kDescription, input_schema_of<CreateRecordParams>(),
-           ToolAnnotations{false, false, false, false}},
-      std::make_shared<const RouteFn>(params_route<CreateRecordParams>(create_record))};
+DeclaredTool create_record_tool() {
+  return declare_tool<CreateRecordParams>({.name = "create_record",
+                                           .description = kDescription,
+                                           .annotations = {.read_only_hint = false,
+                                                           .destructive_hint = false,
+                                                           .idempotent_hint = false,
+                                                           .open_world_hint = false},
+                                           .permission = Permission::kWrite},
+                                          create_record);
 }
 
 }  // namespace tallyra

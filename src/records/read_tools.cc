@@ -148,31 +148,28 @@ Result<Json> do_describe_record_type(platform::ComObject& app, const RecordType&
   return out;
 }
 
-ToolRoute list_record_types_route() {
-  return ToolRoute{
-      Tool{"list_record_types", kListDescription, empty_input_schema(), read_only_annotations()},
-      std::make_shared<const RouteFn>(no_params_route(list_record_types))};
+DeclaredTool list_record_types_tool() {
+  return declare_tool<NoParams>({.name = "list_record_types",
+                                 .description = kListDescription,
+                                 .annotations = read_only_annotations(),
+                                 .permission = Permission::kRead},
+                                list_record_types);
 }
 
-ToolRoute describe_record_type_route() {
-  return ToolRoute{
-      Tool{"describe_record_type", kDescribeDescription, input_schema_of<RecordTypeParams>(),
-           read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<RecordTypeParams>(describe_record_type))};
+DeclaredTool describe_record_type_tool() {
+  return declare_tool<RecordTypeParams>({.name = "describe_record_type",
+                                         .description = kDescribeDescription,
+                                         .annotations = read_only_annotations(),
+                                         .permission = Permission::kRead},
+                                        describe_record_type);
 }
 
-ToolRoute get_record_route() {
-  return ToolRoute{Tool{"get_record", kGetDescription, input_schema_of<GetRecordParams>(),
-                        read_only_annotations()},
-                   std::make_shared<const RouteFn>(params_route<GetRecordParams>(get_record))};
-}
-
-ToolRegistry record_read_router() {
-  ToolRegistry registry;
-  registry.add_route(list_record_types_route());
-  registry.add_route(describe_record_type_route());
-  registry.add_route(get_record_route());
-  return registry;
+DeclaredTool get_record_tool() {
+  return declare_tool<GetRecordParams>({.name = "get_record",
+                                        .description = kGetDescription,
+                                        .annotations = read_only_annotations(),
+                                        .permission = Permission::kRead},
+                                       get_record);
 }
 
 }  // namespace tallyra

@@ -1,5 +1,4 @@
-// The record tools that only read: list_record_types, describe_record_type and get_record, and
-// their registry, which the server always takes.
+// The record tools that only read: list_record_types, describe_record_type and get_record.
 #pragma once
 
 #include <string_view>
@@ -8,7 +7,7 @@
 #include "common/result.h"
 #include "platform/com.h"
 #include "records/record_types.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 
 namespace tallyra {
 
@@ -26,11 +25,8 @@ Result<Json> do_get_record(platform::ComObject& app, const RecordType& type,
 // tools accept, per section, without opening any record.
 Result<Json> do_describe_record_type(platform::ComObject& app, const RecordType& type);
 
-ToolRoute list_record_types_route();
-ToolRoute describe_record_type_route();
-ToolRoute get_record_route();
-
-// list_record_types, describe_record_type and get_record, in this order.
-ToolRegistry record_read_router();
+DeclaredTool list_record_types_tool();
+DeclaredTool describe_record_type_tool();
+DeclaredTool get_record_tool();
 
 }  // namespace tallyra

@@ -99,11 +99,15 @@ Result<Json> do_update_record(platform::ComObject& app, const RecordType& type,
   return out;
 }
 
-ToolRoute update_record_route() {
-  return ToolRoute{
-      Tool{"update_record", kDescription, input_schema_of<UpdateRecordParams>(),
-           ToolAnnotations{false, true, true, false}},
-      std::make_shared<const RouteFn>(params_route<UpdateRecordParams>(update_record))};
+DeclaredTool update_record_tool() {
+  return declare_tool<UpdateRecordParams>({.name = "update_record",
+                                           .description = kDescription,
+                                           .annotations = {.read_only_hint = false,
+                                                           .destructive_hint = true,
+                                                           .idempotent_hint = true,
+                                                           .open_world_hint = false},
+                                           .permission = Permission::kWrite},
+                                          update_record);
 }
 
 }  // namespace tallyra

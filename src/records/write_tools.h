@@ -1,5 +1,5 @@
-// The record tools that write: create_record, update_record and cancel_document, offered when
-// writing is allowed, and delete_record, offered when deleting is allowed too.
+// The record tools that write: create_record, update_record and cancel_document, which need the
+// write permission, and delete_record, which needs the delete permission.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 #include "platform/com.h"
 #include "records/record_types.h"
 #include "records/write_params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/write_guard.h"
 
 namespace tallyra {
@@ -27,15 +27,9 @@ Result<Json> do_cancel_document(platform::ComObject& app, const RecordType& type
 Result<Json> do_delete_record(platform::ComObject& app, const RecordType& type,
                               std::string_view reference, WriteMark& mark);
 
-ToolRoute create_record_route();
-ToolRoute update_record_route();
-ToolRoute cancel_document_route();
-
-// The route closure of delete_record; the server assembly builds its Tool record.
-RouteFn delete_record_route();
-extern const char* const DELETE_RECORD_DESCRIPTION;
-
-// create_record, update_record and cancel_document, in this order.
-ToolRegistry record_write_router();
+DeclaredTool create_record_tool();
+DeclaredTool update_record_tool();
+DeclaredTool cancel_document_tool();
+DeclaredTool delete_record_tool();
 
 }  // namespace tallyra

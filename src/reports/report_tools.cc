@@ -53,23 +53,22 @@ Json builtin_report_list() {
   return list;
 }
 
-ToolRoute list_builtin_reports_route() {
-  return ToolRoute{
-      Tool{"list_builtin_reports", kListDescription, empty_input_schema(), read_only_annotations()},
-      std::make_shared<const RouteFn>(no_params_route(list_builtin_reports))};
+DeclaredTool list_builtin_reports_tool() {
+  return declare_tool<NoParams>({.name = "list_builtin_reports",
+                                 .description = kListDescription,
+                                 .annotations = read_only_annotations(),
+                                 .permission = Permission::kRead},
+                                list_builtin_reports);
 }
 
-ToolRoute run_builtin_report_route() {
-  return ToolRoute{Tool{"run_builtin_report", kRunDescription, input_schema_of<ReportParams>(),
-                        read_only_annotations()},
-                   std::make_shared<const RouteFn>(params_route<ReportParams>(run_builtin_report))};
+DeclaredTool run_builtin_report_tool() {
+  return declare_tool<ReportParams>({.name = "run_builtin_report",
+                                     .description = kRunDescription,
+                                     .annotations = read_only_annotations(),
+                                     .permission = Permission::kRead},
+                                    run_builtin_report);
 }
 
-ToolRegistry reports_router() {
-  ToolRegistry registry;
-  registry.add_route(list_builtin_reports_route());
-  registry.add_route(run_builtin_report_route());
-  return registry;
-}
+ToolList report_tools() { return {list_builtin_reports_tool(), run_builtin_report_tool()}; }
 
 }  // namespace tallyra

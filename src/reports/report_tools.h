@@ -3,17 +3,17 @@
 #pragma once
 
 #include "common/json.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 
 namespace tallyra {
 
 // [{"report","shows"}] for every catalogue entry, in catalogue order.
 Json builtin_report_list();
 
-ToolRoute list_builtin_reports_route();
-ToolRoute run_builtin_report_route();
+DeclaredTool list_builtin_reports_tool();
+DeclaredTool run_builtin_report_tool();
 
-// Both report tools; the server registers them whatever the permissions.
-ToolRegistry reports_router();
+// Both report tools, which only read.
+ToolList report_tools();
 
 }  // namespace tallyra

@@ -28,7 +28,7 @@ std::shared_ptr<const Json> empty_input_schema() {
 }
 
 ToolAnnotations read_only_annotations() {
-  return ToolAnnotations{true, std::nullopt, std::nullopt, false};
+  return ToolAnnotations{.read_only_hint = true, .open_world_hint = false};
 }
 
 ToolFuture ready(mcp::Outcome outcome) { co_return outcome; }

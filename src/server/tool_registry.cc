@@ -25,10 +25,6 @@ void ToolRegistry::add_route(ToolRoute route) {
   routes_.insert_or_assign(std::move(name), std::move(route));
 }
 
-void ToolRegistry::merge(ToolRegistry other) {
-  for (auto& [name, route] : other.routes_) add_route(std::move(route));
-}
-
 const ToolRoute* ToolRegistry::find(std::string_view name) const {
   auto it = routes_.find(name);
   return it == routes_.end() ? nullptr : &it->second;

@@ -18,12 +18,13 @@ namespace tallyra {
 
 class McpServer;
 
-// Each hint is true, false or absent (left out when the record is written).
+// Each hint is true, false or absent (left out when the record is written); a hint not named in a
+// designated initializer, `{.read_only_hint = true, .open_world_hint = false}`, stays absent.
 struct ToolAnnotations {
-  std::optional<bool> read_only_hint;
-  std::optional<bool> destructive_hint;
-  std::optional<bool> idempotent_hint;
-  std::optional<bool> open_world_hint;
+  std::optional<bool> read_only_hint = std::nullopt;
+  std::optional<bool> destructive_hint = std::nullopt;
+  std::optional<bool> idempotent_hint = std::nullopt;
+  std::optional<bool> open_world_hint = std::nullopt;
 };
 
 // The MCP Tool record. The input schema is shared by every tool with the same parameter type.
@@ -63,8 +64,6 @@ class ToolRegistry {
 
   // Registers the route under its tool's name, replacing an earlier route of that name.
   void add_route(ToolRoute route);
-  // Adds every route of `other`; on a clash of names the added route wins.
-  void merge(ToolRegistry other);
 
   const ToolRoute* find(std::string_view name) const;
   const Map& routes() const { return routes_; }

@@ -26,10 +26,12 @@ ToolFuture account_ledger(LedgerParams params, const McpServer& server) {
   co_return json_result(std::move(ledger).value());
 }
 
-ToolRoute account_ledger_route() {
-  return ToolRoute{Tool{"account_ledger", kDescription, input_schema_of<LedgerParams>(),
-                        read_only_annotations()},
-                   std::make_shared<const RouteFn>(params_route<LedgerParams>(account_ledger))};
+DeclaredTool account_ledger_tool() {
+  return declare_tool<LedgerParams>({.name = "account_ledger",
+                                     .description = kDescription,
+                                     .annotations = read_only_annotations(),
+                                     .permission = Permission::kRead},
+                                    account_ledger);
 }
 
 }  // namespace tallyra

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 
 namespace tallyra {
 
@@ -34,6 +34,6 @@ inline auto declare(params::Type<LedgerParams>) {
 // The tool body: build_ledger with the sign +1; its failure text is the error result.
 ToolFuture account_ledger(LedgerParams params, const McpServer& server);
 
-ToolRoute account_ledger_route();
+DeclaredTool account_ledger_tool();
 
 }  // namespace tallyra

@@ -125,10 +125,12 @@ ToolFuture aging(AgingParams params, const McpServer& server) {
   co_return json_result(std::move(report).value());
 }
 
-ToolRoute aging_route() {
-  return ToolRoute{
-      Tool{"aging", kDescription, input_schema_of<AgingParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<AgingParams>(aging))};
+DeclaredTool aging_tool() {
+  return declare_tool<AgingParams>({.name = "aging",
+                                    .description = kDescription,
+                                    .annotations = read_only_annotations(),
+                                    .permission = Permission::kRead},
+                                   aging);
 }
 
 }  // namespace tallyra

@@ -16,7 +16,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/com_worker.h"
 #include "tallyr/select.h"
 #include "tools/mixed_currencies.h"
@@ -92,6 +92,6 @@ asio::awaitable<Result<Json>> aging_totals(const ComWorker& worker, Party party,
 // The tool body: `aging_report` as a JSON result, its error as an error result.
 ToolFuture aging(AgingParams params, const McpServer& server);
 
-ToolRoute aging_route();
+DeclaredTool aging_tool();
 
 }  // namespace tallyra

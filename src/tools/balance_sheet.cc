@@ -154,10 +154,12 @@ ToolFuture balance_sheet(AsAtParams params, const McpServer& server) {
   return balance_sheet_limited(std::move(params), server, kBalanceSheetRowLimit);
 }
 
-ToolRoute balance_sheet_route() {
-  return ToolRoute{
-      Tool{"balance_sheet", kDescription, input_schema_of<AsAtParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<AsAtParams>(balance_sheet))};
+DeclaredTool balance_sheet_tool() {
+  return declare_tool<AsAtParams>({.name = "balance_sheet",
+                                   .description = kDescription,
+                                   .annotations = read_only_annotations(),
+                                   .permission = Permission::kRead},
+                                  balance_sheet);
 }
 
 }  // namespace tallyra

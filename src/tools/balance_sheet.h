@@ -10,7 +10,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 
 namespace tallyra {
 
@@ -73,6 +73,6 @@ ToolFuture balance_sheet(AsAtParams params, const McpServer& server);
 ToolFuture balance_sheet_limited(AsAtParams params, const McpServer& server,
                                  std::uint64_t row_limit);
 
-ToolRoute balance_sheet_route();
+DeclaredTool balance_sheet_tool();
 
 }  // namespace tallyra

@@ -59,10 +59,12 @@ ToolFuture company_info(const McpServer& server) {
   co_return json_result(std::move(info));
 }
 
-ToolRoute company_info_route() {
-  return ToolRoute{
-      Tool{"company_info", kDescription, empty_input_schema(), read_only_annotations()},
-      std::make_shared<const RouteFn>(no_params_route(company_info))};
+DeclaredTool company_info_tool() {
+  return declare_tool<NoParams>({.name = "company_info",
+                                 .description = kDescription,
+                                 .annotations = read_only_annotations(),
+                                 .permission = Permission::kRead},
+                                company_info);
 }
 
 }  // namespace tallyra

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/app_slot.h"
 #include "tallyr/profile_fields.h"
 
@@ -15,6 +15,6 @@ Result<std::string> app_version_job(AppSlot& slot);
 // The tool body: the profile, then the database file, then the version, one job after another.
 ToolFuture company_info(const McpServer& server);
 
-ToolRoute company_info_route();
+DeclaredTool company_info_tool();
 
 }  // namespace tallyra

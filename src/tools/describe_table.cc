@@ -82,11 +82,12 @@ ToolFuture describe_table(DescribeTableParams params, const McpServer& server) {
   co_return json_result(std::move(answer).value());
 }
 
-ToolRoute describe_table_route() {
-  return ToolRoute{
-      Tool{"describe_table", kDescription, input_schema_of<DescribeTableParams>(),
-           read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<DescribeTableParams>(describe_table))};
+DeclaredTool describe_table_tool() {
+  return declare_tool<DescribeTableParams>({.name = "describe_table",
+                                            .description = kDescription,
+                                            .annotations = read_only_annotations(),
+                                            .permission = Permission::kRead},
+                                           describe_table);
 }
 
 }  // namespace tallyra

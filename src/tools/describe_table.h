@@ -10,7 +10,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/select.h"
 
 namespace tallyra {
@@ -46,6 +46,6 @@ Result<Json> table_description(const std::string& name, QueryResult result);
 
 ToolFuture describe_table(DescribeTableParams params, const McpServer& server);
 
-ToolRoute describe_table_route();
+DeclaredTool describe_table_tool();
 
 }  // namespace tallyra

@@ -75,10 +75,12 @@ ToolFuture gl_balances(GlBalancesParams params, const McpServer& server) {
   co_return json_result(shape_gl_balances(std::move(result).value()));
 }
 
-ToolRoute gl_balances_route() {
-  return ToolRoute{Tool{"gl_balances", kDescription, input_schema_of<GlBalancesParams>(),
-                        read_only_annotations()},
-                   std::make_shared<const RouteFn>(params_route<GlBalancesParams>(gl_balances))};
+DeclaredTool gl_balances_tool() {
+  return declare_tool<GlBalancesParams>({.name = "gl_balances",
+                                         .description = kDescription,
+                                         .annotations = read_only_annotations(),
+                                         .permission = Permission::kRead},
+                                        gl_balances);
 }
 
 }  // namespace tallyra

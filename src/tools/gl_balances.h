@@ -7,7 +7,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/select.h"
 
 namespace tallyra {
@@ -54,6 +54,6 @@ Json shape_gl_balances(QueryResult result);
 // SELECT with the row limit 5000 and answers with shape_gl_balances.
 ToolFuture gl_balances(GlBalancesParams params, const McpServer& server);
 
-ToolRoute gl_balances_route();
+DeclaredTool gl_balances_tool();
 
 }  // namespace tallyra

@@ -64,10 +64,12 @@ ToolFuture list_tables(ListTablesParams params, const McpServer& server) {
   co_return json_result(std::move(answer).value());
 }
 
-ToolRoute list_tables_route() {
-  return ToolRoute{Tool{"list_tables", kDescription, input_schema_of<ListTablesParams>(),
-                        read_only_annotations()},
-                   std::make_shared<const RouteFn>(params_route<ListTablesParams>(list_tables))};
+DeclaredTool list_tables_tool() {
+  return declare_tool<ListTablesParams>({.name = "list_tables",
+                                         .description = kDescription,
+                                         .annotations = read_only_annotations(),
+                                         .permission = Permission::kRead},
+                                        list_tables);
 }
 
 }  // namespace tallyra

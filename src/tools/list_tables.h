@@ -10,7 +10,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/select.h"
 
 namespace tallyra {
@@ -48,6 +48,6 @@ Result<Json> table_list_answer(const QueryResult& result);
 
 ToolFuture list_tables(ListTablesParams params, const McpServer& server);
 
-ToolRoute list_tables_route();
+DeclaredTool list_tables_tool();
 
 }  // namespace tallyra

@@ -88,11 +88,12 @@ ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& serve
   co_return json_result(outstanding_result(std::move(rows).value(), as_of, note));
 }
 
-ToolRoute outstanding_invoices_route() {
-  return ToolRoute{
-      Tool{"outstanding_invoices", kDescription, input_schema_of<OutstandingParams>(),
-           read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<OutstandingParams>(outstanding_invoices))};
+DeclaredTool outstanding_invoices_tool() {
+  return declare_tool<OutstandingParams>({.name = "outstanding_invoices",
+                                          .description = kDescription,
+                                          .annotations = read_only_annotations(),
+                                          .permission = Permission::kRead},
+                                         outstanding_invoices);
 }
 
 }  // namespace tallyra

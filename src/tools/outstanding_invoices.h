@@ -9,7 +9,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/select.h"
 #include "tools/open_amounts.h"
 
@@ -56,6 +56,6 @@ Json outstanding_result(QueryResult rows, const std::string& as_of, const std::s
 // before today.
 ToolFuture outstanding_invoices(OutstandingParams params, const McpServer& server);
 
-ToolRoute outstanding_invoices_route();
+DeclaredTool outstanding_invoices_tool();
 
 }  // namespace tallyra

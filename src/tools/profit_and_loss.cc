@@ -120,10 +120,12 @@ ToolFuture profit_and_loss(DateRangeParams params, const McpServer& server) {
   return profit_and_loss_limited(std::move(params), server, kProfitAndLossRowLimit);
 }
 
-ToolRoute profit_and_loss_route() {
-  return ToolRoute{Tool{"profit_and_loss", kDescription, input_schema_of<DateRangeParams>(),
-                        read_only_annotations()},
-                   std::make_shared<const RouteFn>(params_route<DateRangeParams>(profit_and_loss))};
+DeclaredTool profit_and_loss_tool() {
+  return declare_tool<DateRangeParams>({.name = "profit_and_loss",
+                                        .description = kDescription,
+                                        .annotations = read_only_annotations(),
+                                        .permission = Permission::kRead},
+                                       profit_and_loss);
 }
 
 }  // namespace tallyra

@@ -10,7 +10,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/select.h"
 
 namespace tallyra {
@@ -71,6 +71,6 @@ ToolFuture profit_and_loss(DateRangeParams params, const McpServer& server);
 ToolFuture profit_and_loss_limited(DateRangeParams params, const McpServer& server,
                                    std::uint64_t row_limit);
 
-ToolRoute profit_and_loss_route();
+DeclaredTool profit_and_loss_tool();
 
 }  // namespace tallyra

@@ -17,17 +17,15 @@
 
 namespace tallyra {
 
-ToolRegistry read_tools_router() {
-  ToolRegistry registry;
-  for (ToolRoute route :
-       {account_ledger_route(), statement_route(), balance_sheet_route(), aging_route(),
-        company_info_route(), list_tables_route(), describe_table_route(), run_query_route(),
-        search_customers_route(), search_suppliers_route(), search_items_route(),
-        outstanding_invoices_route(), gl_balances_route(), profit_and_loss_route(),
-        sales_summary_route()}) {
-    registry.add_route(std::move(route));
-  }
-  return registry;
+ToolList read_tools() {
+  return {account_ledger_tool(),   statement_tool(),
+          balance_sheet_tool(),    aging_tool(),
+          company_info_tool(),     list_tables_tool(),
+          describe_table_tool(),   run_query_tool(),
+          search_customers_tool(), search_suppliers_tool(),
+          search_items_tool(),     outstanding_invoices_tool(),
+          gl_balances_tool(),      profit_and_loss_tool(),
+          sales_summary_tool()};
 }
 
 }  // namespace tallyra

@@ -1,10 +1,10 @@
-// The registry of the read-only tools, registered whatever the permissions.
+// The read-only tools of this module, as one list for the server's registry.
 #pragma once
 
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 
 namespace tallyra {
 
-ToolRegistry read_tools_router();
+ToolList read_tools();
 
 }  // namespace tallyra

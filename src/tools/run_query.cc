@@ -68,10 +68,12 @@ ToolFuture run_query(RunQueryParams params, const McpServer& server) {
   co_return json_text_result_end(std::move(result->text));
 }
 
-ToolRoute run_query_route() {
-  return ToolRoute{
-      Tool{"run_query", kDescription, input_schema_of<RunQueryParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<RunQueryParams>(run_query))};
+DeclaredTool run_query_tool() {
+  return declare_tool<RunQueryParams>({.name = "run_query",
+                                       .description = kDescription,
+                                       .annotations = read_only_annotations(),
+                                       .permission = Permission::kRead},
+                                      run_query);
 }
 
 }  // namespace tallyra

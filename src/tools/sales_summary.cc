@@ -67,11 +67,12 @@ ToolFuture sales_summary(SalesSummaryParams params, const McpServer& server) {
   co_return json_result(shape_sales_summary(std::move(rows).value()));
 }
 
-ToolRoute sales_summary_route() {
-  return ToolRoute{
-      Tool{"sales_summary", kDescription, input_schema_of<SalesSummaryParams>(),
-           read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<SalesSummaryParams>(sales_summary))};
+DeclaredTool sales_summary_tool() {
+  return declare_tool<SalesSummaryParams>({.name = "sales_summary",
+                                           .description = kDescription,
+                                           .annotations = read_only_annotations(),
+                                           .permission = Permission::kRead},
+                                          sales_summary);
 }
 
 }  // namespace tallyra

@@ -6,7 +6,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tallyr/select.h"
 
 namespace tallyra {
@@ -47,6 +47,6 @@ Json shape_sales_summary(QueryResult result);
 // The tool body.
 ToolFuture sales_summary(SalesSummaryParams params, const McpServer& server);
 
-ToolRoute sales_summary_route();
+DeclaredTool sales_summary_tool();
 
 }  // namespace tallyra

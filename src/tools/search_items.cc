@@ -7,7 +7,6 @@
 #include "server/route.h"
 #include "server/tool_result.h"
 #include "tallyr/select.h"
-#include "tools/search_route.h"
 #include "tools/search_sql.h"
 
 namespace tallyra {
@@ -20,11 +19,13 @@ ToolFuture search_items(SearchParams params, const McpServer& server) {
   co_return json_result(query_result_to_json(std::move(result).value()));
 }
 
-ToolRoute search_items_route() {
-  return ToolRoute{
-      Tool{"search_items", "Find stock items by code or description, with balance quantity.",
-           input_schema_of<SearchParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(search_route(search_items))};
+DeclaredTool search_items_tool() {
+  return declare_tool<SearchParams>(
+      {.name = "search_items",
+       .description = "Find stock items by code or description, with balance quantity.",
+       .annotations = read_only_annotations(),
+       .permission = Permission::kRead},
+      search_items);
 }
 
 }  // namespace tallyra

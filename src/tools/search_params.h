@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/json.h"
-#include "common/result.h"
 #include "params/params.h"
 
 namespace tallyra {
@@ -26,9 +24,5 @@ inline auto declare(params::Type<SearchParams>) {
       params::with_default("include_inactive", &P::include_inactive),
       params::with_default("max_rows", &P::max_rows));
 }
-
-// Reads a search call's arguments; null (no arguments) gives every default. The error's text is
-// the reader's message.
-Result<SearchParams> parse_search_params(const Json& arguments);
 
 }  // namespace tallyra

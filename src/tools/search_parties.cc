@@ -6,7 +6,6 @@
 #include "server/route.h"
 #include "server/tool_result.h"
 #include "tallyr/select.h"
-#include "tools/search_route.h"
 #include "tools/search_sql.h"
 
 namespace tallyra {
@@ -27,20 +26,24 @@ ToolFuture search_suppliers(SearchParams params, const McpServer& server) {
   return search_parties(std::move(params), server, "AP_SUPPLIER");
 }
 
-ToolRoute search_customers_route() {
-  return ToolRoute{
-      Tool{"search_customers",
+DeclaredTool search_customers_tool() {
+  return declare_tool<SearchParams>(
+      {.name = "search_customers",
+       .description =
            "Find customers by code or name (case-insensitive substring). Empty text lists all.",
-           input_schema_of<SearchParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(search_route(search_customers))};
+       .annotations = read_only_annotations(),
+       .permission = Permission::kRead},
+      search_customers);
 }
 
-ToolRoute search_suppliers_route() {
-  return ToolRoute{
-      Tool{"search_suppliers",
+DeclaredTool search_suppliers_tool() {
+  return declare_tool<SearchParams>(
+      {.name = "search_suppliers",
+       .description =
            "Find suppliers by code or name (case-insensitive substring). Empty text lists all.",
-           input_schema_of<SearchParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(search_route(search_suppliers))};
+       .annotations = read_only_annotations(),
+       .permission = Permission::kRead},
+      search_suppliers);
 }
 
 }  // namespace tallyra

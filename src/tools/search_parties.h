@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tools/search_params.h"
 
 namespace tallyra {
@@ -15,7 +15,7 @@ ToolFuture search_parties(SearchParams params, const McpServer& server, std::str
 ToolFuture search_customers(SearchParams params, const McpServer& server);
 ToolFuture search_suppliers(SearchParams params, const McpServer& server);
 
-ToolRoute search_customers_route();
-ToolRoute search_suppliers_route();
+DeclaredTool search_customers_tool();
+DeclaredTool search_suppliers_tool();
 
 }  // namespace tallyra

@@ -92,10 +92,12 @@ ToolFuture statement(StatementParams params, const McpServer& server) {
       shape_statement(std::move(ledger).value(), params.party, std::move(aging_figures), note));
 }
 
-ToolRoute statement_route() {
-  return ToolRoute{
-      Tool{"statement", kDescription, input_schema_of<StatementParams>(), read_only_annotations()},
-      std::make_shared<const RouteFn>(params_route<StatementParams>(statement))};
+DeclaredTool statement_tool() {
+  return declare_tool<StatementParams>({.name = "statement",
+                                        .description = kDescription,
+                                        .annotations = read_only_annotations(),
+                                        .permission = Permission::kRead},
+                                       statement);
 }
 
 }  // namespace tallyra

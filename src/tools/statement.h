@@ -9,7 +9,7 @@
 
 #include "common/json.h"
 #include "params/params.h"
-#include "server/tool_registry.h"
+#include "server/tool_declaration.h"
 #include "tools/party.h"
 
 namespace tallyra {
@@ -59,6 +59,6 @@ std::string balance_and_aging_note(const Json& ledger, const Json& aging_totals)
 // TOTAL differ.
 ToolFuture statement(StatementParams params, const McpServer& server);
 
-ToolRoute statement_route();
+DeclaredTool statement_tool();
 
 }  // namespace tallyra

@@ -6,7 +6,8 @@
 #include "tallyr/money.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
-#include "writes/posting_route.h"
+#include "writes/posting_answer.h"
+#include "writes/posting_tools.h"
 #include "writes/save_new.h"
 
 namespace tallyra {
@@ -36,9 +37,15 @@ ToolFuture create_customer(CreateCustomerParams params, const McpServer& server)
 
 }  // namespace
 
-ToolRoute create_customer_route() {
-  return posting_route<CreateCustomerParams>("create_customer", kCustomerDescription,
-                                             create_customer);
+DeclaredTool create_customer_tool() {
+  return declare_tool<CreateCustomerParams>({.name = "create_customer",
+                                             .description = kCustomerDescription,
+                                             .annotations = {.read_only_hint = false,
+                                                             .destructive_hint = false,
+                                                             .idempotent_hint = false,
+                                                             .open_world_hint = false},
+                                             .permission = Permission::kWrite},
+                                            create_customer);
 }
 
 }  // namespace tallyra

@@ -9,7 +9,8 @@
 #include "tallyr/ole_day.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
-#include "writes/posting_route.h"
+#include "writes/posting_answer.h"
+#include "writes/posting_tools.h"
 #include "writes/save_new.h"
 
 namespace tallyra {
@@ -57,9 +58,15 @@ ToolFuture create_customer_payment(CreatePaymentParams params, const McpServer& 
 
 }  // namespace
 
-ToolRoute create_customer_payment_route() {
-  return posting_route<CreatePaymentParams>("create_customer_payment", kPaymentDescription,
-                                            create_customer_payment);
+DeclaredTool create_customer_payment_tool() {
+  return declare_tool<CreatePaymentParams>({.name = "create_customer_payment",
+                                            .description = kPaymentDescription,
+                                            .annotations = {.read_only_hint = false,
+                                                            .destructive_hint = false,
+                                                            .idempotent_hint = false,
+                                                            .open_world_hint = false},
+                                            .permission = Permission::kWrite},
+                                           create_customer_payment);
 }
 
 }  // namespace tallyra

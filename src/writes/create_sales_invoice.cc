@@ -9,7 +9,8 @@
 #include "tallyr/ole_day.h"
 #include "text/unicode.h"
 #include "writes/fills.h"
-#include "writes/posting_route.h"
+#include "writes/posting_answer.h"
+#include "writes/posting_tools.h"
 #include "writes/save_new.h"
 
 namespace tallyra {
@@ -58,9 +59,15 @@ ToolFuture create_sales_invoice(CreateInvoiceParams params, const McpServer& ser
 
 }  // namespace
 
-ToolRoute create_sales_invoice_route() {
-  return posting_route<CreateInvoiceParams>("create_sales_invoice", kInvoiceDescription,
-                                            create_sales_invoice);
+DeclaredTool create_sales_invoice_tool() {
+  return declare_tool<CreateInvoiceParams>({.name = "create_sales_invoice",
+                                            .description = kInvoiceDescription,
+                                            .annotations = {.read_only_hint = false,
+                                                            .destructive_hint = false,
+                                                            .idempotent_hint = false,
+                                                            .open_world_hint = false},
+                                            .permission = Permission::kWrite},
+                                           create_sales_invoice);
 }
 
 }  // namespace tallyra

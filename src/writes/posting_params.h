@@ -68,7 +68,7 @@ struct CreatePaymentParams {
 
 inline auto declare(params::Type<CreateCustomerParams>) {
   using P = CreateCustomerParams;
-  return params::record<P>(
+  auto declared = params::record<P>(
       "CreateCustomerParams",
       params::required("code", &P::code).describe("Unique customer code, e.g. '300-A0002'."),
       params::required("company_name", &P::company_name),
@@ -81,6 +81,8 @@ inline auto declare(params::Type<CreateCustomerParams>) {
       params::with_default("postcode", &P::postcode), params::with_default("city", &P::city),
       params::with_default("state", &P::state), params::with_default("phone", &P::phone),
       params::with_default("email", &P::email), params::with_default("attention", &P::attention));
+  declared.titled = true;  // the schema's "title" is the type's name
+  return declared;
 }
 
 inline auto declare(params::Type<InvoiceLine>) {
@@ -99,12 +101,14 @@ inline auto declare(params::Type<InvoiceLine>) {
 
 inline auto declare(params::Type<CreateInvoiceParams>) {
   using P = CreateInvoiceParams;
-  return params::record<P>(
+  auto declared = params::record<P>(
       "CreateInvoiceParams", params::required("customer_code", &P::customer_code),
       params::required("doc_date", &P::doc_date).describe("YYYY-MM-DD"),
       params::required("lines", &P::lines), params::with_default("description", &P::description),
       params::with_default("doc_no", &P::doc_no).describe("Leave empty for Tallyra's next number."),
       params::with_default("doc_ref", &P::doc_ref));
+  declared.titled = true;  // the schema's "title" is the type's name
+  return declared;
 }
 
 inline auto declare(params::Type<KnockOff>) {
@@ -115,7 +119,7 @@ inline auto declare(params::Type<KnockOff>) {
 
 inline auto declare(params::Type<CreatePaymentParams>) {
   using P = CreatePaymentParams;
-  return params::record<P>(
+  auto declared = params::record<P>(
       "CreatePaymentParams", params::required("customer_code", &P::customer_code),
       params::required("doc_date", &P::doc_date).describe("YYYY-MM-DD"),
       params::required("amount", &P::amount),
@@ -128,6 +132,8 @@ inline auto declare(params::Type<CreatePaymentParams>) {
       params::with_default("cheque_or_ref", &P::cheque_or_ref),
       params::with_default("doc_no", &P::doc_no)
           .describe("Leave empty for Tallyra's next number."));
+  declared.titled = true;  // the schema's "title" is the type's name
+  return declared;
 }
 
 }  // namespace tallyra

@@ -8,44 +8,43 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Server  # noqa: E402
 
-READ_TOOLS = ["account_ledger", "aging", "balance_sheet", "company_info", "describe_table",
-              "gl_balances", "list_tables", "outstanding_invoices", "profit_and_loss",
-              "run_query", "sales_summary", "search_customers", "search_items",
-              "search_suppliers", "statement"]
-RECORD_READ_TOOLS = ["describe_record_type", "get_record", "list_record_types"]
-RECORD_WRITE_TOOLS = ["cancel_document", "create_record", "update_record"]
-POSTING_TOOLS = ["create_customer", "create_customer_payment", "create_sales_invoice"]
-DELETE_TOOLS = ["delete_record"]
-REPORT_TOOLS = ["list_builtin_reports", "run_builtin_report"]
-EXPORT_TOOLS = ["export_pdf"]
+# tools/list under each permission, as tests/main/golden/ holds it (scripts/golden_tools_list.py).
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "main", "golden")
+
+
+def golden(permission):
+    with open(os.path.join(GOLDEN, "tools_list_%s.json" % permission), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
 
 
 class RecordTools(unittest.TestCase):
-    def listed(self, env):
+    def listing(self, env):
         server = Server(env=env)
         try:
             server.initialize()
-            names = [tool["name"] for tool in server.request("tools/list")["result"]["tools"]]
+            server.request("tools/list", send_only=True)
+            raw = server.receive_raw()
             self.assertEqual(server.close(), 0)
-            return names
+            return raw
         finally:
             server.cleanup()
 
     def test_tools_list_under_each_permission(self):
-        read_only = sorted(READ_TOOLS + RECORD_READ_TOOLS + REPORT_TOOLS + EXPORT_TOOLS)
-        writing = sorted(read_only + POSTING_TOOLS + RECORD_WRITE_TOOLS)
-        deleting = sorted(writing + DELETE_TOOLS)
         cases = [
-            ({}, read_only),
-            ({"TALLYR_ALLOW_DELETE": "1"}, read_only),
-            ({"TALLYR_ALLOW_WRITE": "1"}, writing),
-            ({"TALLYR_ALLOW_WRITE": "1", "TALLYR_ALLOW_DELETE": "1"}, deleting),
+            ({}, "read"),
+            # Deleting needs writing: the delete permission alone adds nothing.
+            ({"TALLYR_ALLOW_DELETE": "1"}, "read"),
+            ({"TALLYR_ALLOW_WRITE": "1"}, "write"),
+            ({"TALLYR_ALLOW_WRITE": "1", "TALLYR_ALLOW_DELETE": "1"}, "write_delete"),
         ]
-        for env, expected in cases:
+        for env, permission in cases:
             with self.subTest(env=env):
-                self.assertEqual(self.listed(env), expected)
-        self.assertEqual(len(read_only), 21)
-        self.assertEqual(len(deleting), 28)
+                expected = '{"jsonrpc":"2.0","id":2,"result":%s}\n' % compact(golden(permission))
+                self.assertEqual(self.listing(env).decode("utf-8"), expected)
 
     def test_a_record_read_and_a_refusal(self):
         server = Server()

@@ -36,16 +36,13 @@ class ExportToolTest : public test_support::StandinTest {
   static const ToolRegistry& export_tools() {
     static const auto* registry = [] {
       auto* tools = new ToolRegistry();
-      tools->add_route(
-          ToolRoute{Tool{"export_pdf", EXPORT_PDF_DESCRIPTION, input_schema_of<ExportParams>(),
-                         ToolAnnotations{false, false, true, false}},
-                    std::make_shared<const RouteFn>(export_pdf_route_with([] {
-                      ExportSystem system;
-                      system.documents = documents();
-                      system.browsers = {browser()};
-                      system.open_file = [](const fs::path& file) { opened().push_back(file); };
-                      return system;
-                    }))});
+      tools->add_route(export_pdf_tool_with([] {
+                         ExportSystem system;
+                         system.documents = documents();
+                         system.browsers = {browser()};
+                         system.open_file = [](const fs::path& file) { opened().push_back(file); };
+                         return system;
+                       }).route);
       return tools;
     }();
     return *registry;

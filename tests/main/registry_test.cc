@@ -1,5 +1,5 @@
-// The registry assembly with test-only routes: gating, listing order, argument errors and calls in
-// flight at the same time.
+// The registry as this build assembles it under each permission, against the golden tools/list
+// files; and with test-only routes, argument errors and calls in flight at the same time.
 #include <atomic>
 #include <future>
 #include <thread>
@@ -13,8 +13,10 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/use_future.hpp>
 
+#include "golden_files.h"
 #include "main/build_server.h"
 #include "mcp/response.h"
+#include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "server/route.h"
 #include "server/tool_result.h"
@@ -39,129 +41,63 @@ ToolFuture echo_body(EchoParams p, const McpServer&) {
   co_return json_result(std::move(value));
 }
 
-ToolFuture fixed_body(const McpServer&) { co_return json_result(Json("done")); }
-
-ToolRegistry fake_router(std::initializer_list<const char*> names) {
-  ToolRegistry registry;
-  for (const char* name : names) {
-    registry.add_route(
-        ToolRoute{Tool{name, "test tool", empty_input_schema(), read_only_annotations()},
-                  std::make_shared<const RouteFn>(no_params_route(fixed_body))});
+// The text of tests/main/golden/`name`.
+std::string_view golden_text(std::string_view name) {
+  for (const golden::File& file : golden::kFiles) {
+    if (file.name == name) return file.text;
   }
-  return registry;
+  ADD_FAILURE() << "no golden file " << name;
+  return "{}";
 }
 
-ToolModules fake_modules() {
-  ToolModules m;
-  m.read_tools_router = [] {
-    return fake_router({"account_ledger", "statement", "balance_sheet", "aging", "company_info",
-                        "list_tables", "describe_table", "run_query", "search_customers",
-                        "search_suppliers", "search_items", "outstanding_invoices", "gl_balances",
-                        "profit_and_loss", "sales_summary"});
-  };
-  m.record_read_router = [] {
-    return fake_router({"list_record_types", "describe_record_type", "get_record"});
-  };
-  m.writes_router = [] {
-    return fake_router({"create_customer", "create_sales_invoice", "create_customer_payment"});
-  };
-  m.record_write_router = [] {
-    return fake_router({"create_record", "update_record", "cancel_document"});
-  };
-  m.reports_router = [] { return fake_router({"list_builtin_reports", "run_builtin_report"}); };
-  m.export_pdf_route = no_params_route(fixed_body);
-  m.delete_record_route = no_params_route(fixed_body);
-  return m;
-}
-
-std::vector<std::string> listed_names(const ToolRegistry& registry) {
-  const Json listing = handle_tool_list(registry, mcp::RequestContext{});
+std::vector<std::string> tool_names(const Json& listing) {
   std::vector<std::string> names;
   for (const Json& tool : listing["tools"]) names.push_back(tool["name"]);
   return names;
 }
 
-const std::vector<std::string> kAllTools = {"account_ledger",
-                                            "aging",
-                                            "balance_sheet",
-                                            "cancel_document",
-                                            "company_info",
-                                            "create_customer",
-                                            "create_customer_payment",
-                                            "create_record",
-                                            "create_sales_invoice",
-                                            "delete_record",
-                                            "describe_record_type",
-                                            "describe_table",
-                                            "export_pdf",
-                                            "get_record",
-                                            "gl_balances",
-                                            "list_builtin_reports",
-                                            "list_record_types",
-                                            "list_tables",
-                                            "outstanding_invoices",
-                                            "profit_and_loss",
-                                            "run_builtin_report",
-                                            "run_query",
-                                            "sales_summary",
-                                            "search_customers",
-                                            "search_items",
-                                            "search_suppliers",
-                                            "statement",
-                                            "update_record"};
-
-std::vector<std::string> without(std::vector<std::string> names,
-                                 std::initializer_list<std::string> removed) {
-  std::erase_if(names, [&](const std::string& n) {
-    return std::find(removed.begin(), removed.end(), n) != removed.end();
-  });
-  return names;
+// tools/list under each permission as a golden file has it (the answer pretty-printed): every tool
+// record of this build byte for byte, in the byte order of the names. After adding or changing a
+// tool, write the goldens again with scripts/golden_tools_list.py (see CONTRIBUTING.md) and read
+// the difference.
+TEST(BuildRegistryTest, EachPermissionListsTheGoldenTools) {
+  const std::vector<ToolList> lists = program_tool_lists();
+  const struct {
+    bool allow_write;
+    bool allow_delete;
+    const char* golden;
+  } cases[] = {
+      {false, false, "tools_list_read.json"},
+      // Deleting needs writing: the delete permission alone adds nothing.
+      {false, true, "tools_list_read.json"},
+      {true, false, "tools_list_write.json"},
+      {true, true, "tools_list_write_delete.json"},
+  };
+  for (const auto& c : cases) {
+    const Json listed = handle_tool_list(build_registry(lists, c.allow_write, c.allow_delete),
+                                         mcp::RequestContext{});
+    const Json golden = Json::parse(golden_text(c.golden));
+    // The names first and then each record, so that a failure names the tool that differs.
+    ASSERT_EQ(tool_names(listed), tool_names(golden)) << c.golden;
+    for (std::size_t i = 0; i < golden["tools"].size(); ++i) {
+      EXPECT_EQ(listed["tools"][i].dump(), golden["tools"][i].dump()) << c.golden;
+    }
+    EXPECT_EQ(listed.dump(), golden.dump()) << c.golden;
+  }
 }
 
-TEST(BuildRegistryTest, PermissionsGateTheWritingTools) {
-  const ToolModules modules = fake_modules();
-  const auto writing = {std::string("cancel_document"),         std::string("create_customer"),
-                        std::string("create_customer_payment"), std::string("create_record"),
-                        std::string("create_sales_invoice"),    std::string("update_record")};
-  const std::vector<std::string> read_only = without(kAllTools, writing);
-  std::vector<std::string> read_only_without_delete = without(read_only, {"delete_record"});
-
-  EXPECT_EQ(listed_names(build_registry(modules, true, true)), kAllTools);
-  EXPECT_EQ(listed_names(build_registry(modules, true, false)),
-            without(kAllTools, {"delete_record"}));
-  EXPECT_EQ(listed_names(build_registry(modules, false, false)), read_only_without_delete);
-  EXPECT_EQ(read_only_without_delete.size(), 21u);
-  // Deleting is tested on its own, whatever writing is.
-  EXPECT_EQ(listed_names(build_registry(modules, false, true)), read_only);
-}
-
-TEST(BuildRegistryTest, DeclaredToolRecordsAndSharedSchemas) {
-  const ToolRegistry registry = build_registry(fake_modules(), true, true);
-  EXPECT_EQ(
-      tool_record_json(registry.find("export_pdf")->tool).dump(),
-      R"({"name":"export_pdf","description":"Save a printable PDF of any document (invoice, )"
-      R"(quotation, order, delivery order, credit note, payment, journal...) with the company )"
-      R"(letterhead, line items and totals, into the user's Documents\\Tallyra Connector )"
-      R"(folder, and open it. Returns the file path.","inputSchema":{"type":"object",)"
-      R"("properties":{"record_type":{"type":"string","description":"Record type of a )"
-      R"(document, e.g. SL_IV, SL_QT, SL_DO, AR_PM, PH_PO."},"doc_no":{"type":"string",)"
-      R"("description":"Document number, e.g. IV-00012."},"open":{"type":"boolean",)"
-      R"("description":"Open the file after saving (default true).","default":true}},)"
-      R"("required":["record_type","doc_no"],"additionalProperties":false,)"
-      R"("$schema":"https://json-schema.org/draft/2020-12/schema","title":"ExportParams"},)"
-      R"("annotations":{"readOnlyHint":false,"destructiveHint":false,"idempotentHint":true,)"
-      R"("openWorldHint":false}})");
-  EXPECT_EQ(tool_record_json(registry.find("delete_record")->tool)["annotations"].dump(),
-            R"({"readOnlyHint":false,"destructiveHint":true,"idempotentHint":false,)"
-            R"("openWorldHint":false})");
+TEST(BuildRegistryTest, ToolsOfOneParameterTypeShareOneSchema) {
+  const ToolRegistry registry = build_registry(program_tool_lists(), true, true);
   EXPECT_EQ(registry.find("list_builtin_reports")->tool.input_schema,
             registry.find("company_info")->tool.input_schema);
+  EXPECT_EQ(registry.find("search_customers")->tool.input_schema,
+            registry.find("search_items")->tool.input_schema);
 }
 
 // The listing is written once when the server is made; each answer is the listing a request of
 // its protocol version would get, byte for byte.
 TEST(BuildRegistryTest, TheListingWrittenAtStartIsTheListingOfEachVersion) {
-  McpServer server(ComWorker{}, build_registry(fake_modules(), true, true));
+  McpServer server(ComWorker{}, build_registry(program_tool_lists(), true, true));
   asio::thread_pool pool(1);
   for (const char* version : {"", "2025-06-18", "2025-11-25", "2026-07-28", "2027-01-01"}) {
     mcp::RequestContext context;
@@ -177,8 +113,8 @@ TEST(BuildRegistryTest, TheListingWrittenAtStartIsTheListingOfEachVersion) {
   pool.join();
 }
 
-TEST(BuildRegistryTest, ModulesMissingFromTheBuildRegisterNothing) {
-  EXPECT_TRUE(build_registry(ToolModules{}, true, true).routes().empty());
+TEST(BuildRegistryTest, NoListsRegisterNothing) {
+  EXPECT_TRUE(build_registry({}, true, true).routes().empty());
 }
 
 TEST(InputSchemaTest, OnlyObjectSchemasServe) {

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "records/read_tools.h"
+#include "records/record_tools.h"
 #include "records/write_params.h"
 #include "records/write_tools.h"
+#include "server/build_registry.h"
 #include "server/route.h"
 #include "server/tool_registry.h"
 #include "support/tools/standin_test.h"
@@ -15,19 +17,11 @@ namespace tallyra::records_test {
 
 class RecordTest : public test_support::StandinTest {
  protected:
-  RecordTest() : StandinTest(record_tools()) {}
+  RecordTest() : StandinTest(seven_tools()) {}
 
   // The seven record tools.
-  static const ToolRegistry& record_tools() {
-    static const auto* registry = [] {
-      auto* tools = new ToolRegistry(record_read_router());
-      tools->merge(record_write_router());
-      tools->add_route(ToolRoute{
-          Tool{"delete_record", DELETE_RECORD_DESCRIPTION, input_schema_of<DeleteParams>(),
-               ToolAnnotations{false, true, false, false}},
-          std::make_shared<const RouteFn>(delete_record_route())});
-      return tools;
-    }();
+  static const ToolRegistry& seven_tools() {
+    static const auto* registry = new ToolRegistry(build_registry({record_tools()}, true, true));
     return *registry;
   }
 };

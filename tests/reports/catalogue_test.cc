@@ -1,4 +1,5 @@
-// The report catalogue, the key lookup, list_builtin_reports and both tool records, byte for byte.
+// The report catalogue, the key lookup and list_builtin_reports, byte for byte (the two tool
+// records are in the golden tools/list files of tests/main/golden/).
 #include <string>
 #include <vector>
 
@@ -6,7 +7,6 @@
 
 #include "reports/builtin_reports.h"
 #include "reports/report_tools.h"
-#include "server/tool_registry.h"
 
 namespace tallyra {
 namespace {
@@ -83,28 +83,6 @@ TEST(ListBuiltinReportsTest, OneObjectPerReportWithReportAndShows) {
       R"j("sales_document_analysis","shows":"Sales document analysis"},{"report":"stock_value",)j"
       R"j("shows":"Stock value for the accounts"},{"report":"customer_due_documents","shows":)j"
       R"j("Customer documents falling due"}])j");
-}
-
-TEST(ReportToolRecordsTest, DescriptionsSchemasAndAnnotationsAreExact) {
-  const ToolRegistry registry = reports_router();
-  ASSERT_EQ(registry.routes().size(), 2u);
-  EXPECT_EQ(tool_record_json(registry.find("list_builtin_reports")->tool).dump(),
-            R"({"name":"list_builtin_reports","description":"Tallyra's own built-in reports that )"
-            R"(can be run, with what each shows.","inputSchema":{"type":"object","properties":{}},)"
-            R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
-  EXPECT_EQ(
-      tool_record_json(registry.find("run_builtin_report")->tool).dump(),
-      R"({"name":"run_builtin_report","description":"Run one of Tallyra's own built-in report)"
-      R"(s (see list_builtin_reports), calculated by Tallyra exactly as on screen, for a date)"
-      R"( range. Returns the report's rows.","inputSchema":{"type":"object","properties":{"re)"
-      R"(port":{"type":"string","description":"Report key from list_builtin_reports, e.g. tri)"
-      R"(al_balance, customer_balance, outstanding_sales_orders."},"date_from":{"type":"strin)"
-      R"(g","description":"YYYY-MM-DD; defaults to the first day of this year.","default":""})"
-      R"(,"date_to":{"type":"string","description":"YYYY-MM-DD; defaults to today.","default")"
-      R"(:""},"max_rows":{"type":"integer","format":"uint","minimum":0,"default":500}},"requi)"
-      R"(red":["report"],"additionalProperties":false,"$schema":"https://json-schema.org/draf)"
-      R"(t/2020-12/schema","title":"ReportParams"},"annotations":{"readOnlyHint":true,"openW)"
-      R"(orldHint":false}})");
 }
 
 }  // namespace

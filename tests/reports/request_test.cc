@@ -10,6 +10,7 @@
 
 #include "reports/report_request.h"
 #include "reports/report_tools.h"
+#include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "server/mcp_server.h"
 #include "tallyr/dates.h"
@@ -21,7 +22,7 @@ constexpr const char* kWorkerGone = "Internal error: Tallyra worker stopped.";
 
 class ReportRequestTest : public ::testing::Test {
  protected:
-  ReportRequestTest() : server_(ComWorker{}, reports_router()) {
+  ReportRequestTest() : server_(ComWorker{}, build_registry({report_tools()}, true, true)) {
     set_today_for_tests([] { return std::string("2026-03-15"); });
   }
   ~ReportRequestTest() override { set_today_for_tests(nullptr); }

@@ -10,6 +10,7 @@
 
 #include "reports/builtin_reports.h"
 #include "reports/report_tools.h"
+#include "server/build_registry.h"
 #include "server/tool_registry.h"
 #include "support/tools/standin_test.h"
 #include "tallyr/member_calls.h"
@@ -21,10 +22,10 @@ using platform::Variant;
 
 class StandinReportTest : public test_support::StandinTest {
  protected:
-  StandinReportTest() : StandinTest(report_tools()) {}
+  StandinReportTest() : StandinTest(reports_registry()) {}
 
-  static const ToolRegistry& report_tools() {
-    static const auto* registry = new ToolRegistry(reports_router());
+  static const ToolRegistry& reports_registry() {
+    static const auto* registry = new ToolRegistry(build_registry({report_tools()}, false, false));
     return *registry;
   }
 

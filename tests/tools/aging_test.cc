@@ -188,7 +188,7 @@ TEST(AgingShapeTest, CurrencyColumnsLeaveTheRows) {
 
 TEST(AgingShapeTest, ToolRecord) {
   EXPECT_EQ(
-      tool_record_json(aging_route().tool).dump(),
+      tool_record_json(aging_tool().route.tool).dump(),
       R"({"name":"aging","description":"Aging of unpaid invoices and debit notes for customers )"
       R"((money owed to you) or suppliers (money you owe), in buckets by days past due: current, )"
       R"(1-30, 31-60, 61-90, over 90.","inputSchema":{"type":"object","properties":{)"
@@ -206,9 +206,9 @@ TEST(AgingShapeTest, ToolRecord) {
 class AgingTest : public ToolTest {
  protected:
   AgingTest() {
-    registry_.add_route(aging_route());
-    registry_.add_route(outstanding_invoices_route());
-    registry_.add_route(run_query_route());
+    registry_.add_route(aging_tool().route);
+    registry_.add_route(outstanding_invoices_tool().route);
+    registry_.add_route(run_query_tool().route);
   }
   ~AgingTest() override { set_today_for_tests(nullptr); }
 

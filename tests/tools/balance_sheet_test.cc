@@ -117,7 +117,7 @@ TEST(BalanceSheetShape, Sql) {
 }
 
 TEST(BalanceSheetTool, RecordAsListed) {
-  EXPECT_EQ(tool_record_json(balance_sheet_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(balance_sheet_tool().route.tool).dump(),
             R"({"name":"balance_sheet","description":"Balance sheet as at a date from posted )"
             R"(GL_TRANS: assets, liabilities and equity by account, with accumulated profit and )"
             R"(a check that it balances.","inputSchema":{"type":"object","properties":)"
@@ -133,10 +133,10 @@ class BalanceSheetTest : public ToolTest {
  protected:
   static ToolRegistry routes() {
     ToolRegistry registry;
-    registry.add_route(balance_sheet_route());
-    registry.add_route(profit_and_loss_route());
-    registry.add_route(run_query_route());
-    ToolRoute cut = balance_sheet_route();
+    registry.add_route(balance_sheet_tool().route);
+    registry.add_route(profit_and_loss_tool().route);
+    registry.add_route(run_query_tool().route);
+    ToolRoute cut = balance_sheet_tool().route;
     cut.tool.name = "balance_sheet_cut";
     cut.route = std::make_shared<const RouteFn>(
         params_route<AsAtParams>([](AsAtParams params, const McpServer& server) {

@@ -17,7 +17,7 @@ TEST_F(ToolTest, CompanyInfoOnTheDemoCompany) {
 }
 
 TEST(RunQueryToolTest, RecordAsListed) {
-  EXPECT_EQ(tool_record_json(run_query_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(run_query_tool().route.tool).dump(),
             R"({"name":"run_query","description":"Run a single read-only Firebird SELECT. )"
             R"(Returns columns, rows and whether rows were truncated. Credential tables are )"
             R"(blocked; use company_info for the company profile.","inputSchema":)"

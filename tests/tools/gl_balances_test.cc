@@ -56,7 +56,7 @@ TEST(GlBalancesShapeTest, TotalsFollowTheQueryResult) {
 
 TEST(GlBalancesShapeTest, ToolRecord) {
   EXPECT_EQ(
-      tool_record_json(gl_balances_route().tool).dump(),
+      tool_record_json(gl_balances_tool().route.tool).dump(),
       R"({"name":"gl_balances","description":"Trial-balance style GL account balances from )"
       R"(posted GL_TRANS (home currency). With date_from, sums movement in the range; without )"
       R"(it, gives the cumulative balance to date_to. account_type filters GL_ACC.ACCTYPE (e.g. )"
@@ -76,8 +76,8 @@ TEST(GlBalancesShapeTest, ToolRecord) {
 class GlBalancesTest : public ToolTest {
  protected:
   GlBalancesTest() {
-    registry_.add_route(gl_balances_route());
-    registry_.add_route(account_ledger_route());
+    registry_.add_route(gl_balances_tool().route);
+    registry_.add_route(account_ledger_tool().route);
   }
 
   Json answer(const std::string& name, Json arguments) {

@@ -141,7 +141,7 @@ TEST(LedgerSqlTest, QueriesCompareTheQuotedLiterals) {
 
 TEST(AccountLedgerToolTest, ToolRecord) {
   EXPECT_EQ(
-      tool_record_json(account_ledger_route().tool).dump(),
+      tool_record_json(account_ledger_tool().route.tool).dump(),
       R"({"name":"account_ledger","description":"Ledger of one GL account (or a )"
       R"(customer/supplier's own account): opening balance, every posted movement with document )"
       R"(number and running balance, and closing balance. Balances are debit-positive.",)"
@@ -161,7 +161,7 @@ TEST(AccountLedgerToolTest, ToolRecord) {
 // account_ledger on the demo company.
 class LedgerTest : public ToolTest {
  protected:
-  LedgerTest() { registry_.add_route(account_ledger_route()); }
+  LedgerTest() { registry_.add_route(account_ledger_tool().route); }
 
   Json ledger(Json arguments) {
     return value_in(registry_, "account_ledger", std::move(arguments));

@@ -63,10 +63,10 @@ TEST(MixedCurrenciesTest, NotesJoinWithOneBlank) {
 class MixedCurrenciesToolTest : public ToolTest {
  protected:
   MixedCurrenciesToolTest() {
-    registry_.add_route(aging_route());
-    registry_.add_route(outstanding_invoices_route());
-    registry_.add_route(statement_route());
-    registry_.add_route(run_query_route());
+    registry_.add_route(aging_tool().route);
+    registry_.add_route(outstanding_invoices_tool().route);
+    registry_.add_route(statement_tool().route);
+    registry_.add_route(run_query_tool().route);
   }
   ~MixedCurrenciesToolTest() override { restore(); }
 

@@ -102,7 +102,7 @@ TEST(OutstandingShapeTest, NoteOnRowsInSeveralCurrencies) {
 
 TEST(OutstandingShapeTest, ToolRecord) {
   EXPECT_EQ(
-      tool_record_json(outstanding_invoices_route().tool).dump(),
+      tool_record_json(outstanding_invoices_tool().route.tool).dump(),
       R"({"name":"outstanding_invoices","description":"Unpaid customer invoices (AR_IV) with )"
       R"(outstanding amount and days overdue. as_of (YYYY-MM-DD) defaults to today and drives )"
       R"(the overdue calculation.","inputSchema":{"type":"object","properties":{)"
@@ -118,7 +118,7 @@ TEST(OutstandingShapeTest, ToolRecord) {
 
 class OutstandingTest : public ToolTest {
  protected:
-  OutstandingTest() { registry_.add_route(outstanding_invoices_route()); }
+  OutstandingTest() { registry_.add_route(outstanding_invoices_tool().route); }
   ~OutstandingTest() override { set_today_for_tests(nullptr); }
 
   Json result(Json arguments) {

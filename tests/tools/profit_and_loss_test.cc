@@ -91,7 +91,7 @@ TEST(ProfitAndLossShape, SqlQuotesTheWrittenBackDates) {
 }
 
 TEST(ProfitAndLossTool, RecordAsListed) {
-  EXPECT_EQ(tool_record_json(profit_and_loss_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(profit_and_loss_tool().route.tool).dump(),
             R"({"name":"profit_and_loss","description":"Profit and loss for a date range from )"
             R"(posted GL_TRANS, by account type and account. Income is shown as positive, costs )"
             R"(as positive; net_profit = income - costs.","inputSchema":{"type":"object",)"
@@ -108,8 +108,8 @@ class ProfitAndLossTest : public ToolTest {
  protected:
   static ToolRegistry routes() {
     ToolRegistry registry;
-    registry.add_route(profit_and_loss_route());
-    ToolRoute cut = profit_and_loss_route();
+    registry.add_route(profit_and_loss_tool().route);
+    ToolRoute cut = profit_and_loss_tool().route;
     cut.tool.name = "profit_and_loss_cut";
     cut.route = std::make_shared<const RouteFn>(
         params_route<DateRangeParams>([](DateRangeParams params, const McpServer& server) {

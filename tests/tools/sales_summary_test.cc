@@ -58,7 +58,7 @@ TEST(SalesSummaryShape, SqlByGrouping) {
 
 TEST(SalesSummaryTool, RecordAsListed) {
   EXPECT_EQ(
-      tool_record_json(sales_summary_route().tool).dump(),
+      tool_record_json(sales_summary_tool().route.tool).dump(),
       R"({"name":"sales_summary","description":"Invoiced totals for a date range (excluding )"
       R"(cancelled), grouped by customer, month or item. Customer/month use AR_IV, which holds )"
       R"(every customer invoice (tax-inclusive, home currency, before credit notes). Item uses )"
@@ -80,8 +80,8 @@ class SalesSummaryTest : public ToolTest {
  protected:
   static ToolRegistry routes() {
     ToolRegistry registry;
-    registry.add_route(sales_summary_route());
-    registry.add_route(run_query_route());
+    registry.add_route(sales_summary_tool().route);
+    registry.add_route(run_query_tool().route);
     return registry;
   }
 

@@ -62,31 +62,32 @@ const char* const kSearchSchema =
     R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})";
 
 TEST(SearchToolsTest, ToolRecords) {
-  EXPECT_EQ(tool_record_json(search_customers_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(search_customers_tool().route.tool).dump(),
             std::string(R"({"name":"search_customers","description":"Find customers by code or )"
                         R"(name (case-insensitive substring). Empty text lists all.",)") +
                 kSearchSchema);
-  EXPECT_EQ(tool_record_json(search_suppliers_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(search_suppliers_tool().route.tool).dump(),
             std::string(R"({"name":"search_suppliers","description":"Find suppliers by code or )"
                         R"(name (case-insensitive substring). Empty text lists all.",)") +
                 kSearchSchema);
-  EXPECT_EQ(tool_record_json(search_items_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(search_items_tool().route.tool).dump(),
             std::string(R"({"name":"search_items","description":"Find stock items by code or )"
                         R"(description, with balance quantity.",)") +
                 kSearchSchema);
   // One schema object serves the three tools.
-  EXPECT_EQ(search_customers_route().tool.input_schema, search_items_route().tool.input_schema);
+  EXPECT_EQ(search_customers_tool().route.tool.input_schema,
+            search_items_tool().route.tool.input_schema);
 }
 
 TEST(SearchParamsTest, Defaults) {
-  for (const Json& arguments : {Json(), Json::object()}) {
-    const Result<SearchParams> read = parse_search_params(arguments);
-    ASSERT_TRUE(read.ok()) << arguments.dump();
+  {
+    const Result<SearchParams> read = params::read<SearchParams>(Json::object());
+    ASSERT_TRUE(read.ok());
     EXPECT_EQ(read->text, "");
     EXPECT_FALSE(read->include_inactive);
     EXPECT_EQ(read->max_rows, 50u);
   }
-  const Result<SearchParams> read = parse_search_params(
+  const Result<SearchParams> read = params::read<SearchParams>(
       Json::parse(R"({"text":" a ","include_inactive":true,"max_rows":18446744073709551615})"));
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->text, " a ");
@@ -115,7 +116,7 @@ TEST(SearchParamsTest, ReaderMessages) {
       {R"("text")", "invalid type: string \"text\", expected struct SearchParams"},
   };
   for (const auto& [arguments, message] : cases) {
-    const Result<SearchParams> read = parse_search_params(Json::parse(arguments));
+    const Result<SearchParams> read = params::read<SearchParams>(Json::parse(arguments));
     ASSERT_FALSE(read.ok()) << arguments;
     EXPECT_EQ(read.error().text(), message) << arguments;
   }
@@ -127,9 +128,9 @@ TEST(SearchParamsTest, ReaderMessages) {
 class SearchTest : public ToolTest {
  protected:
   SearchTest() {
-    registry_.add_route(search_customers_route());
-    registry_.add_route(search_suppliers_route());
-    registry_.add_route(search_items_route());
+    registry_.add_route(search_customers_tool().route);
+    registry_.add_route(search_suppliers_tool().route);
+    registry_.add_route(search_items_tool().route);
   }
 
   Json result(const std::string& name, Json arguments = Json::object()) {

@@ -54,7 +54,7 @@ TEST(StatementShapeTest, NoteWhenTheClosingBalanceAndTheAgingTotalDiffer) {
 
 TEST(StatementShapeTest, ToolRecord) {
   EXPECT_EQ(
-      tool_record_json(statement_route().tool).dump(),
+      tool_record_json(statement_tool().route.tool).dump(),
       R"({"name":"statement","description":"Statement of account for a customer (what they owe )"
       R"(you) or supplier (what you owe them): balance brought forward, every invoice, note and )"
       R"(payment with running balance, the closing balance, and its aging by days past due.",)"
@@ -75,9 +75,9 @@ TEST(StatementShapeTest, ToolRecord) {
 class StatementTest : public ToolTest {
  protected:
   StatementTest() {
-    registry_.add_route(statement_route());
-    registry_.add_route(account_ledger_route());
-    registry_.add_route(aging_route());
+    registry_.add_route(statement_tool().route);
+    registry_.add_route(account_ledger_tool().route);
+    registry_.add_route(aging_tool().route);
   }
 
   Json answer(const std::string& name, Json arguments) {

@@ -123,7 +123,7 @@ TEST(TableDescriptionTest, EmptyAndCutAnswers) {
 }
 
 TEST(TableToolsTest, ToolRecords) {
-  EXPECT_EQ(tool_record_json(list_tables_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(list_tables_tool().route.tool).dump(),
             R"({"name":"list_tables","description":"List user tables, optionally filtered by )"
             R"(prefix (e.g. 'AR_', 'SL_', 'GL_', 'ST_').","inputSchema":{"type":"object",)"
             R"("properties":{"prefix":{"type":"string","description":"Optional prefix filter, )"
@@ -131,7 +131,7 @@ TEST(TableToolsTest, ToolRecords) {
             R"("additionalProperties":false,)"
             R"("$schema":"https://json-schema.org/draft/2020-12/schema"},)"
             R"("annotations":{"readOnlyHint":true,"openWorldHint":false}})");
-  EXPECT_EQ(tool_record_json(describe_table_route().tool).dump(),
+  EXPECT_EQ(tool_record_json(describe_table_tool().route.tool).dump(),
             R"({"name":"describe_table","description":"Columns of a table with their Firebird )"
             R"(type, length and nullability.","inputSchema":{"type":"object","properties":)"
             R"({"table":{"type":"string","description":"Table name, e.g. AR_IV."}},)"
@@ -152,8 +152,8 @@ TEST(TableParamsTest, ReaderMessages) {
 class TablesTest : public ToolTest {
  protected:
   TablesTest() {
-    registry_.add_route(list_tables_route());
-    registry_.add_route(describe_table_route());
+    registry_.add_route(list_tables_tool().route);
+    registry_.add_route(describe_table_tool().route);
   }
 
   Json result(const std::string& name, Json arguments = Json::object()) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/build_registry.h"
 #include "server/tool_registry.h"
 #include "sim/db/database.h"
 #include "support/tools/standin_test.h"
@@ -17,10 +18,10 @@ namespace tallyra::tools_test {
 
 class ToolTest : public test_support::StandinTest {
  protected:
-  ToolTest() : StandinTest(read_tools()) {}
+  ToolTest() : StandinTest(fifteen_tools()) {}
 
-  static const ToolRegistry& read_tools() {
-    static const auto* registry = new ToolRegistry(read_tools_router());
+  static const ToolRegistry& fifteen_tools() {
+    static const auto* registry = new ToolRegistry(build_registry({read_tools()}, false, false));
     return *registry;
   }
 

@@ -16,8 +16,8 @@ constexpr const char* kHints =
 constexpr const char* kText = R"({"type":"string","default":""})";
 
 std::string record_of(const std::string& name) {
-  const ToolRegistry router = writes_router();
-  const ToolRoute* route = router.find(name);
+  const ToolRegistry registry = build_registry({posting_tools()}, true, true);
+  const ToolRoute* route = registry.find(name);
   return route == nullptr ? std::string("missing") : tool_record_json(route->tool).dump();
 }
 
@@ -108,14 +108,16 @@ TEST(PostingToolRecords, CreateCustomerPayment) {
           kHints);
 }
 
-TEST(PostingToolRecords, TheRouterHoldsTheThreeToolsAndSharesEachSchema) {
-  const ToolRegistry router = writes_router();
+TEST(PostingToolRecords, TheListHoldsTheThreeToolsAndSharesEachSchema) {
+  const ToolRegistry registry = build_registry({posting_tools()}, true, true);
   std::vector<std::string> names;
-  for (const auto& [name, route] : router.routes()) names.push_back(name);
+  for (const auto& [name, route] : registry.routes()) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"create_customer", "create_customer_payment",
                                              "create_sales_invoice"}));
-  EXPECT_EQ(router.find("create_sales_invoice")->tool.input_schema.get(),
-            writes_router().find("create_sales_invoice")->tool.input_schema.get());
+  EXPECT_EQ(registry.find("create_sales_invoice")->tool.input_schema.get(),
+            build_registry({posting_tools()}, true, true)
+                .find("create_sales_invoice")
+                ->tool.input_schema.get());
 }
 
 class ArgumentTest : public PostingTest {};

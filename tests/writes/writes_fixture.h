@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "server/build_registry.h"
 #include "server/tool_registry.h"
 #include "support/tools/standin_test.h"
-#include "writes/writes_router.h"
+#include "writes/posting_tools.h"
 
 namespace tallyra::writes_test {
 
 class PostingTest : public test_support::StandinTest {
  protected:
-  PostingTest() : StandinTest(posting_tools()) {}
+  PostingTest() : StandinTest(three_tools()) {}
 
-  static const ToolRegistry& posting_tools() {
-    static const auto* registry = new ToolRegistry(writes_router());
+  static const ToolRegistry& three_tools() {
+    static const auto* registry = new ToolRegistry(build_registry({posting_tools()}, true, false));
     return *registry;
   }
 
