@@ -17,10 +17,10 @@ namespace tallyra::records_test {
 
 class RecordTest : public test_support::StandinTest {
  protected:
-  RecordTest() : StandinTest(seven_tools()) {}
+  RecordTest() : StandinTest(module_tools()) {}
 
   // The seven record tools.
-  static const ToolRegistry& seven_tools() {
+  static const ToolRegistry& module_tools() {
     static const auto* registry = new ToolRegistry(build_registry({record_tools()}, true, true));
     return *registry;
   }

@@ -22,9 +22,9 @@ using platform::Variant;
 
 class StandinReportTest : public test_support::StandinTest {
  protected:
-  StandinReportTest() : StandinTest(reports_registry()) {}
+  StandinReportTest() : StandinTest(module_tools()) {}
 
-  static const ToolRegistry& reports_registry() {
+  static const ToolRegistry& module_tools() {
     static const auto* registry = new ToolRegistry(build_registry({report_tools()}, false, false));
     return *registry;
   }

@@ -18,9 +18,9 @@ namespace tallyra::tools_test {
 
 class ToolTest : public test_support::StandinTest {
  protected:
-  ToolTest() : StandinTest(fifteen_tools()) {}
+  ToolTest() : StandinTest(module_tools()) {}
 
-  static const ToolRegistry& fifteen_tools() {
+  static const ToolRegistry& module_tools() {
     static const auto* registry = new ToolRegistry(build_registry({read_tools()}, false, false));
     return *registry;
   }

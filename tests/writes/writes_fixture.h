@@ -15,9 +15,9 @@ namespace tallyra::writes_test {
 
 class PostingTest : public test_support::StandinTest {
  protected:
-  PostingTest() : StandinTest(three_tools()) {}
+  PostingTest() : StandinTest(module_tools()) {}
 
-  static const ToolRegistry& three_tools() {
+  static const ToolRegistry& module_tools() {
     static const auto* registry = new ToolRegistry(build_registry({posting_tools()}, true, false));
     return *registry;
   }
