@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/env.h"
-#include "sim/app/test_switches.h"
-#include "support/file_text.h"
 #include "tallyr/dates.h"
 #include "tool_fixture.h"
 #include "tools/account_ledger.h"
@@ -275,18 +272,11 @@ TEST_F(LedgerTest, Failures) {
 // A query the application fails is its error, not the caller's: answered with its text and logged
 // with its code, then as the failed call.
 TEST_F(LedgerTest, AFailedQueryIsLoggedAsTheApplicationsError) {
-  const auto log_text = [] {
-    return test_support::read_file(
-        std::filesystem::path(platform::env_get("LOCALAPPDATA").value_or("")) / "TallyraMCP" /
-        "server.log");
-  };
-  platform::env_set("TALLYRA_SIM_FAIL", "NewDataSet=0x80070005:once");
-  sim::reset_test_switch_counts();
+  fail_members("NewDataSet=0x80070005:once");
   const std::string before = log_text();
   EXPECT_EQ(failure(Json{{"account_code", "310-000"}}), "Access is denied.");
   const std::string logged = log_text().substr(before.size());
-  platform::env_unset("TALLYRA_SIM_FAIL");
-  sim::reset_test_switch_counts();
+  fail_members("");
   const std::size_t second = logged.find('\n') + 1;
   ASSERT_GE(second, 20u);
   ASSERT_GE(logged.size(), second + 19);

@@ -5,8 +5,6 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,10 +12,8 @@
 #include "guard/sql_guard.h"
 #include "mcp/response.h"
 #include "mcp/rpc_errors.h"
-#include "platform/env.h"
 #include "server/dispatch.h"
 #include "server/tool_result.h"
-#include "sim/app/test_switches.h"
 #include "sim/db/database.h"
 #include "tallyr/select.h"
 #include "tool_fixture.h"
@@ -88,14 +84,6 @@ class RunQueryTest : public ToolTest {
     }
     return out;
   }
-
-  static std::string log_text() {
-    const auto dir = platform::env_get("LOCALAPPDATA").value_or("");
-    std::ifstream in(std::filesystem::path(dir) / "TallyraMCP" / "server.log", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 };
 
 // The fixture is a real hazard: past the guard, the bracketed join runs PEEK and shows the
@@ -161,8 +149,7 @@ TEST_F(RunQueryTest, CatalogueCheckFailureIsAnsweredAsTheComError) {
        " ERROR Tallyra error 0x80004005: Injected failure"},  // the error object's code
   };
   for (const auto& c : cases) {
-    platform::env_set("TALLYRA_SIM_FAIL", c.rule);
-    sim::reset_test_switch_counts();
+    fail_members(c.rule);
     const std::string before = log_text();
     EXPECT_EQ(error_text("run_query", Json{{"sql", "SELECT CODE FROM AR_CUSTOMER"}}), c.text);
     const std::string logged = log_text().substr(before.size());
@@ -177,8 +164,7 @@ TEST_F(RunQueryTest, CatalogueCheckFailureIsAnsweredAsTheComError) {
                     Json{{"sql", "SELECT CODE FROM AR_CUSTOMER"}, {"max_rows", 1}})["row_count"],
               1);
   }
-  platform::env_unset("TALLYRA_SIM_FAIL");
-  sim::reset_test_switch_counts();
+  fail_members("");
 }
 
 // The inputs that overflowed the COM thread's stack inside the engine are refused; what the

@@ -1,6 +1,7 @@
 #include "support/tools/standin_test.h"
 
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <variant>
 
@@ -137,6 +138,11 @@ int StandinTest::log_lines_with(const std::string& piece) {
   int n = 0;
   while (std::getline(in, line)) n += line.find(piece) != std::string::npos ? 1 : 0;
   return n;
+}
+
+std::string StandinTest::log_text() {
+  std::ifstream in(log_file_path(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const std::filesystem::path& StandinTest::data_folder() {

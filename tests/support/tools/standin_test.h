@@ -90,6 +90,8 @@ class StandinTest : public ::testing::Test {
 
   // The lines of the log holding `piece`.
   static int log_lines_with(const std::string& piece);
+  // The whole log as it is now (a test compares what a call appended to it).
+  static std::string log_text();
 
   // Runs `job(AppSlot&)` on the COM worker, between the tools' jobs, and gives its result.
   template <typename Job>
