@@ -19,6 +19,7 @@
 #include "server/build_registry.h"
 #include "server/dispatch.h"
 #include "server/route.h"
+#include "server/tool_declaration.h"
 #include "server/tool_result.h"
 
 namespace tallyra {
@@ -141,13 +142,20 @@ class DispatchTest : public ::testing::Test {
   DispatchTest() : server_(ComWorker{}, make_registry()) {}
   static ToolRegistry make_registry() {
     ToolRegistry registry;
-    registry.add_route(
-        ToolRoute{Tool{"run_query", "echo", input_schema_of<EchoParams>(), read_only_annotations()},
-                  std::make_shared<const RouteFn>(params_route<EchoParams>(echo_body))});
-    registry.add_route(ToolRoute{
-        Tool{"internal", "fails", empty_input_schema(), read_only_annotations()},
-        std::make_shared<const RouteFn>(no_params_route(
-            [](const McpServer&) -> ToolFuture { return ready(json_result(Json("\xFF"))); }))});
+    registry.add_route(declare_tool<EchoParams>({.name = "run_query",
+                                                 .description = "echo",
+                                                 .annotations = read_only_annotations(),
+                                                 .permission = Permission::kRead},
+                                                echo_body)
+                           .route);
+    registry.add_route(declare_tool<NoParams>({.name = "internal",
+                                               .description = "fails",
+                                               .annotations = read_only_annotations(),
+                                               .permission = Permission::kRead},
+                                              [](const McpServer&) -> ToolFuture {
+                                                return ready(json_result(Json("\xFF")));
+                                              })
+                           .route);
     return registry;
   }
   McpServer server_;
@@ -206,23 +214,28 @@ TEST(DispatchConcurrencyTest, CallsInFlightAtOnceEachAnswerWhenDone) {
   std::shared_future<void> started = second_started.get_future().share();
   std::atomic<int> calls{0};
   ToolRegistry registry;
-  registry.add_route(ToolRoute{
-      Tool{"wait", "waits", empty_input_schema(), read_only_annotations()},
-      std::make_shared<const RouteFn>(no_params_route([&](const McpServer&) -> ToolFuture {
-        if (calls.fetch_add(1) == 0) {
-          return [](std::shared_future<void> s) -> ToolFuture {
-            auto executor = co_await asio::this_coro::executor;
-            asio::steady_timer timer(executor);
-            while (s.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-              timer.expires_after(std::chrono::milliseconds(1));
-              co_await timer.async_wait(asio::use_awaitable);
-            }
-            co_return json_result(Json("first"));
-          }(started);
-        }
-        second_started.set_value();
-        return ready(json_result(Json("second")));
-      }))});
+  registry.add_route(
+      declare_tool<NoParams>({.name = "wait",
+                              .description = "waits",
+                              .annotations = read_only_annotations(),
+                              .permission = Permission::kRead},
+                             [&](const McpServer&) -> ToolFuture {
+                               if (calls.fetch_add(1) == 0) {
+                                 return [](std::shared_future<void> s) -> ToolFuture {
+                                   auto executor = co_await asio::this_coro::executor;
+                                   asio::steady_timer timer(executor);
+                                   while (s.wait_for(std::chrono::seconds(0)) !=
+                                          std::future_status::ready) {
+                                     timer.expires_after(std::chrono::milliseconds(1));
+                                     co_await timer.async_wait(asio::use_awaitable);
+                                   }
+                                   co_return json_result(Json("first"));
+                                 }(started);
+                               }
+                               second_started.set_value();
+                               return ready(json_result(Json("second")));
+                             })
+          .route);
   McpServer server(ComWorker{}, std::move(registry));
   asio::thread_pool pool(1);
   auto first = asio::co_spawn(

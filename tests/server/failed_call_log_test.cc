@@ -12,6 +12,7 @@
 #include "server/dispatch.h"
 #include "server/mcp_server.h"
 #include "server/route.h"
+#include "server/tool_declaration.h"
 #include "server/tool_result.h"
 #include "support/file_text.h"
 #include "support/scratch_folder.h"
@@ -28,8 +29,12 @@ inline auto declare(params::Type<LookupParams>) {
 }
 
 ToolRoute route(const char* name, RouteFn fn) {
-  return ToolRoute{Tool{name, "test tool", empty_input_schema(), read_only_annotations()},
-                   std::make_shared<const RouteFn>(std::move(fn))};
+  return declared_tool({.name = name,
+                        .description = "test tool",
+                        .annotations = read_only_annotations(),
+                        .permission = Permission::kRead},
+                       empty_input_schema(), std::move(fn))
+      .route;
 }
 
 ToolRegistry test_registry() {
