@@ -86,7 +86,14 @@ Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType&
   if (!object) return object;
 
   const std::string_view trimmed = text::trim(reference);
-  std::vector<std::string> candidates{std::string(trimmed)};
+  // A reference with white space around it may be a record's own: a document number is stored as
+  // it was written, blanks included. It is tried before its trimmed form, so that " IV-1" never
+  // opens IV-1 while a " IV-1" exists. A reference of white space alone names no record.
+  std::vector<std::string> candidates;
+  if (!trimmed.empty() && trimmed.size() != reference.size()) {
+    candidates.emplace_back(reference);
+  }
+  add_candidate(candidates, std::string(trimmed));
   const std::string upper = text::to_upper(trimmed);
   add_candidate(candidates, upper);
   if (type.kind != RecordKind::kDocument) {

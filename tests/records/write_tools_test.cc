@@ -349,6 +349,49 @@ TEST_F(WriteToolsTest, AKnockOffTakesTheNumberExactlyAsGiven) {
   expect_books_balanced();
 }
 
+// A number stored with a blank in front is a record of its own: every tool that opens a record
+// reaches it by that number, and the number trimmed opens the other record only when it is gone.
+TEST_F(WriteToolsTest, AReferenceWithBlanksAroundItOpensItsOwnRecordFirst) {
+  auto invoice_numbered = [](const char* number, int price) {
+    return Json{
+        {"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DOCNO", number}}},
+        {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", price}}})}};
+  };
+  ASSERT_EQ(value("create_record", invoice_numbered("IV-REF", 10))["DOCNO"], "IV-REF");
+  ASSERT_EQ(value("create_record", invoice_numbered(" IV-REF", 20))["DOCNO"], " IV-REF");
+  const double owed = outstanding();
+
+  EXPECT_EQ(
+      value("get_record", {{"record_type", "SL_IV"}, {"reference", " IV-REF"}})["main"]["DOCAMT"],
+      20);
+  const Json updated = value("update_record", {{"record_type", "SL_IV"},
+                                               {"reference", " IV-REF"},
+                                               {"fields", {{"DESCRIPTION", "Blank in front"}}}});
+  EXPECT_EQ(updated["DOCNO"], " IV-REF");
+  const Json cancelled =
+      value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", " IV-REF"}});
+  EXPECT_EQ(cancelled["DOCNO"], " IV-REF");
+  EXPECT_EQ(cancelled["DOCAMT"], 20);
+  EXPECT_NEAR(outstanding(), owed - 20, 0.005);
+  const std::vector<Json> untouched = query(
+      "SELECT COALESCE(DESCRIPTION, '') AS DESCRIPTION, CANCELLED FROM SL_IV WHERE DOCNO = "
+      "'IV-REF'");
+  ASSERT_EQ(untouched.size(), 1u);
+  EXPECT_EQ(untouched[0]["CANCELLED"], false);
+  EXPECT_NE(untouched[0]["DESCRIPTION"], "Blank in front");
+  expect_books_balanced();
+
+  const Json deleted = value("delete_record", {{"record_type", "SL_IV"}, {"reference", " IV-REF"}});
+  EXPECT_EQ(deleted["record"]["DOCNO"], " IV-REF");
+  // Gone, its number trimmed names the other invoice.
+  EXPECT_EQ(
+      value("get_record", {{"record_type", "SL_IV"}, {"reference", " IV-REF"}})["main"]["DOCNO"],
+      "IV-REF");
+  EXPECT_NEAR(outstanding(), owed - 20, 0.005);
+  expect_books_balanced();
+}
+
 TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
   // The connection drops right after Save stored the invoice: one new invoice, and an error.
   std::int64_t before = count("SL_IV");
