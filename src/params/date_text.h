@@ -20,7 +20,7 @@ std::optional<std::string> date_of(std::string_view text);
 // after reading (see `check` in params/read.h), whatever tool declares it.
 inline constexpr const char* kPeriodStart = "date_from";
 inline constexpr const char* kPeriodEnd = "date_to";
-inline constexpr const char* kPeriodBackwards = "date_from must not be later than date_to";
+inline constexpr const char* kPeriodBackwards = "date_from is after date_to";
 
 // Refuses with kPeriodBackwards, as the caller's input, when both values are texts holding dates
 // and the first is the later one. Anything else passes: a blank date has its own meaning in each

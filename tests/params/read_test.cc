@@ -162,7 +162,7 @@ TEST(ParamsRead, APeriodThatEndsBeforeItStartsIsRefusedUnlessTheToolChecksIt) {
   const Json backwards = Json::parse(R"({"date_from":"2024-05-02","date_to":"2024-05-01"})");
   const Status refused = params::check(*params::read<Period>(backwards));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().text(), "date_from must not be later than date_to");
+  EXPECT_EQ(refused.error().text(), "date_from is after date_to");
   EXPECT_EQ(refused.error().kind, ToolError::Kind::kInput);
   EXPECT_TRUE(params::check(*params::read<ToolPeriod>(backwards)).ok());
   const Json one_day = Json::parse(R"({"date_from":"2024-05-01","date_to":"2024-05-01"})");

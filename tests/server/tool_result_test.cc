@@ -55,8 +55,8 @@ TEST(ErrorResultTest, EachKindIsAnsweredWithItsTextAndOnlyTheApplicationsIsLogge
       {ToolError::com("gone", 0x800401FDu),
        R"({"content":[{"type":"text","text":"gone"}],"isError":true})",
        " ERROR Tallyra error 0x800401fd: gone\n"},
-      {ToolError::input("date_from must not be later than date_to"),
-       R"({"content":[{"type":"text","text":"date_from must not be later than date_to"}],)"
+      {ToolError::input("date_from is after date_to"),
+       R"({"content":[{"type":"text","text":"date_from is after date_to"}],)"
        R"("isError":true})",
        ""},
       {ToolError::input(""), R"({"content":[{"type":"text","text":""}],"isError":true})", ""},

@@ -12,7 +12,7 @@ namespace tallyra::tools_test {
 namespace {
 
 const std::string kRead = "failed to deserialize parameters: ";
-const std::string kBackwards = "date_from must not be later than date_to";
+const std::string kBackwards = "date_from is after date_to";
 
 class ArgumentRulesTest : public ToolTest {};
 

@@ -262,7 +262,7 @@ TEST_F(LedgerTest, Failures) {
       {Json{{"account_code", "310-000"}, {"date_to", "31/12/2024"}},
        "date_to must be a date in YYYY-MM-DD format"},
       {Json{{"account_code", "310-000"}, {"date_from", "2024-02-01"}, {"date_to", "2024-01-31"}},
-       "date_from must not be later than date_to"},
+       "date_from is after date_to"},
       {Json{{"account_code", " no-such'code "}},
        "No account, customer or supplier with code  no-such'code "},
   };
