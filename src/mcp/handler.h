@@ -47,6 +47,9 @@ struct RequestContext {
   // "io.modelcontextprotocol/protocolVersion", else the one the client asked for at initialize;
   // empty when neither exists.
   std::string protocol_version;
+  // The first key the request's params give twice, in any object of theirs; nothing when none is.
+  // A method that reads its params from the text refuses such a request rather than guess.
+  std::optional<std::string> repeated_param;
 };
 
 class Handler {

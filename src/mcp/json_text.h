@@ -1,6 +1,8 @@
 // Reading one JSON text into a value, as every message is read.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/json.h"
@@ -10,7 +12,11 @@ namespace tallyra::mcp {
 // The value of the JSON text `text`, or a discarded value when it is not JSON. Numbers keep the
 // kind in which they are written: without a point or an exponent an integer, otherwise a
 // floating-point number; -0 is a floating-point number too (-0.0), since no integer holds a
-// negative zero and a caller who wrote it did not mean the integer 0.
-Json parse_json(std::string_view text);
+// negative zero and a caller who wrote it did not mean the integer 0. An object that gives a key
+// twice keeps the later value in the earlier one's place. When `repeated_in_params` is given it
+// receives the first such key found in the top-level member "params" or anywhere inside it, or
+// "params" itself when the top level gives it twice; nothing when there is none, or the text is
+// not JSON. The text is read once.
+Json parse_json(std::string_view text, std::optional<std::string>* repeated_in_params = nullptr);
 
 }  // namespace tallyra::mcp

@@ -1,6 +1,7 @@
 // Decoding one line of the transport into a JSON-RPC 2.0 message.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,10 @@ struct Incoming {
   Json id;
   std::string method;  // kRequest, kNotification
   Json params;         // kRequest, kNotification: the params; null when absent
-  RpcError error;      // kMalformed: -32700 Parse error or -32600 Invalid Request
+  // kRequest, kNotification: the first key the params give twice, in any object of theirs (the
+  // later value is the one in `params`); nothing when none is.
+  std::optional<std::string> repeated_param;
+  RpcError error;  // kMalformed: -32700 Parse error or -32600 Invalid Request
 };
 
 // Decodes one line (without its line feed; a trailing carriage return is tolerated). The line must

@@ -40,7 +40,8 @@ void log_failed_call(std::string_view tool, const mcp::Outcome& outcome) {
 }  // namespace
 
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
-                                               const ToolRegistry& registry, Json params) {
+                                               const ToolRegistry& registry, Json params,
+                                               std::optional<std::string> repeated_param) {
   if (!params.is_object() || !params.contains("name") || !params["name"].is_string()) {
     mcp::Outcome refused = mcp::invalid_params("invalid tools/call params: missing tool name");
     log_failed_call("", refused);
@@ -63,8 +64,13 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
     }
     arguments = std::move(*it);
   }
-  ToolCall call{name, std::move(arguments), server};
-  mcp::Outcome outcome = co_await (*route->route)(std::move(call));
+  mcp::Outcome outcome;
+  if (repeated_param) {
+    outcome = mcp::deserialize_params_error("duplicate field `" + *repeated_param + "`");
+  } else {
+    ToolCall call{name, std::move(arguments), server};
+    outcome = co_await (*route->route)(std::move(call));
+  }
 
   // A route's argument error reaches the model as an error result it can read.
   if (auto* error = std::get_if<mcp::RpcError>(&outcome);
@@ -73,6 +79,11 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
   }
   log_failed_call(route->tool.name, outcome);
   co_return outcome;
+}
+
+asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
+                                               const ToolRegistry& registry, Json params) {
+  return handle_tool_call(server, registry, std::move(params), std::nullopt);
 }
 
 bool listing_has_cache_hints(const mcp::RequestContext& context) {

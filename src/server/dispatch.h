@@ -1,6 +1,8 @@
 // The server's own methods: tools/call and tools/list.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <asio/awaitable.hpp>
@@ -13,7 +15,13 @@ namespace tallyra {
 
 // Finds the tool (exact, byte-for-byte name), runs its route and awaits its work in the calling
 // task. An unknown name is -32602 "tool not found"; an argument-reading error of the route becomes
-// an error result holding its message.
+// an error result holding its message. So does `repeated_param`, a key the params gave twice
+// ("duplicate field `{}`"): the tool does not run on a guess at which value was meant.
+asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
+                                               const ToolRegistry& registry, Json params,
+                                               std::optional<std::string> repeated_param);
+
+// The same for params without a repeated key.
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params);
 

@@ -141,6 +141,33 @@ class WritesAgreeWithTheReports(unittest.TestCase):
         self.assert_moved(start, amount)
         self.assert_balanced()
 
+    def test_a_key_given_twice_is_refused_and_nothing_runs(self):
+        count = "SELECT COUNT(*) AS N FROM SL_IV"
+        before = self.value("run_query", {"sql": count})["rows"][0]["N"]
+        start = self.figures()
+        line = '{"ITEMCODE":"RICE-5KG","qty":1,"qty":1000}'
+        cases = [
+            ('{"name":"run_query","arguments":{"sql":"SELECT 1 AS N FROM RDB$DATABASE",'
+             '"sql":"SELECT 2 AS N FROM RDB$DATABASE"}}', "sql"),
+            ('{"name":"create_record","arguments":{"record_type":"SL_IV","fields":{"CODE":"%s"},'
+             '"lines":[%s]}}' % (self.CUSTOMER, line), "qty"),
+            ('{"name":"create_record","arguments":{"record_type":"SL_IV","record_type":"SL_IV",'
+             '"fields":{"CODE":"%s"},"lines":[{"ITEMCODE":"RICE-5KG","QTY":1}]}}' % self.CUSTOMER,
+             "record_type"),
+        ]
+        for params, key in cases:
+            with self.subTest(key=key):
+                request_id = self.server.next_id
+                self.server.next_id += 1
+                self.server.send_raw('{"jsonrpc":"2.0","id":%d,"method":"tools/call","params":%s}\n'
+                                     % (request_id, params))
+                self.assertEqual(self.server.receive_raw().decode("utf-8"),
+                                 '{"jsonrpc":"2.0","id":%d,"result":{"content":[{"type":"text",'
+                                 '"text":"failed to deserialize parameters: duplicate field `%s`"}'
+                                 '],"isError":true}}\n' % (request_id, key))
+        self.assertEqual(self.value("run_query", {"sql": count})["rows"][0]["N"], before)
+        self.assert_moved(start, 0)
+
     def test_fifty_creates_sent_at_once(self):
         count = "SELECT COUNT(*) AS N FROM SL_IV"
         before = self.value("run_query", {"sql": count})["rows"][0]["N"]

@@ -1,6 +1,7 @@
 // Fuzz target: bytes from the client, split into lines and each line decoded and answered the way
 // the MCP layer does it before a request reaches a tool. Checks that every answer is one line of
-// JSON, and that the line reader loses and adds no byte.
+// JSON, that our reader builds the value the library's reader builds, and that the line reader
+// loses and adds no byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +15,10 @@
 
 #include "common/json.h"
 #include "mcp/handler.h"
+#include "mcp/json_text.h"
 #include "mcp/line_reader.h"
 #include "mcp/message.h"
+#include "mcp/nesting.h"
 #include "mcp/protocol_version.h"
 #include "mcp/response.h"
 #include "mcp/rpc_errors.h"
@@ -52,7 +55,20 @@ void check_answer(const std::string& line) {
   require(answer.is_object() && answer.value("jsonrpc", "") == "2.0", "an answer is not JSON-RPC");
 }
 
+// Our one-pass reader builds the value the library's own reader builds (a -0 aside, which equals
+// the library's 0), and notes a repeated key only in a value that has one.
+void check_reading(const std::string& line) {
+  if (nests_deeper_than(line, kMaxJsonDepth)) return;
+  std::optional<std::string> repeated;
+  const Json ours = parse_json(line, &repeated);
+  const Json theirs = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
+  require(ours.is_discarded() == theirs.is_discarded(), "the readers disagree on what is JSON");
+  if (!ours.is_discarded()) require(ours == theirs, "the readers built different values");
+  require(!repeated || !ours.is_discarded(), "a repeated key noted in a text that is not JSON");
+}
+
 void handle_line(const Handler& handler, const std::string& line, std::string& asked) {
+  check_reading(line);
   Incoming message = decode_message(line);
   switch (message.kind) {
     case Incoming::Kind::kBlank:

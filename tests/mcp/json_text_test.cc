@@ -1,6 +1,7 @@
 // Reading a JSON text: numbers keep the kind in which they are written, and -0 is a
 // floating-point number wherever it stands, while a "-0" inside a text or another number is left
-// alone.
+// alone; the first key given twice in the params is noted.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,43 @@ TEST(ParseJsonTest, TheMessagesParamsAndIdReadNegativeZeroSo) {
   EXPECT_EQ(message.id.dump(), "-0.0");
   EXPECT_EQ(message.params.dump(),
             R"({"name":"get_record","arguments":{"record_type":-0.0,"code":"-0"}})");
+}
+
+TEST(ParseJsonTest, TheFirstKeyGivenTwiceInTheParamsIsNoted) {
+  const struct {
+    const char* text;
+    const char* repeated;  // nullptr: none
+    const char* dumped;    // "": not JSON
+  } cases[] = {
+      {R"({"params":{"sql":"SELECT 1","sql":"SELECT 2"}})", "sql",
+       R"({"params":{"sql":"SELECT 2"}})"},
+      {R"({"params":{"arguments":{"lines":[{"qty":1},{"qty":1,"qty":1000}]}}})", "qty",
+       R"({"params":{"arguments":{"lines":[{"qty":1},{"qty":1000}]}}})"},
+      {R"({"params":{"a":{"k":1,"k":2},"b":1,"b":2}})", "k", R"({"params":{"a":{"k":2},"b":2}})"},
+      {R"({"params":{"":1,"":2}})", "", R"({"params":{"":2}})"},
+      {R"({"params":{"x":1},"params":{"y":2}})", "params", R"({"params":{"y":2}})"},
+      // The same key in two objects, or twice outside the params, is no repeat in them.
+      {R"({"params":{"a":1,"b":{"a":1},"c":[{"a":1},{"a":1}]}})", nullptr,
+       R"({"params":{"a":1,"b":{"a":1},"c":[{"a":1},{"a":1}]}})"},
+      {R"({"id":1,"id":2,"meta":{"a":1,"a":2},"params":{}})", nullptr,
+       R"({"id":2,"meta":{"a":2},"params":{}})"},
+      {R"([{"params":{"a":1,"a":2}}])", nullptr, R"([{"params":{"a":2}}])"},
+      {R"({"params":{"a":1,"a":2})", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> repeated;
+    const Json value = parse_json(c.text, &repeated);
+    EXPECT_EQ(value.is_discarded() ? "" : value.dump(), c.dumped) << c.text;
+    EXPECT_EQ(repeated,
+              c.repeated == nullptr ? std::nullopt : std::optional<std::string>(c.repeated))
+        << c.text;
+  }
+  const Incoming message = decode_message(
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"run_query",)"
+      R"("arguments":{"sql":"SELECT 1 FROM RDB$DATABASE","sql":"SELECT 2 FROM RDB$DATABASE"}}})");
+  ASSERT_EQ(message.kind, Incoming::Kind::kRequest);
+  EXPECT_EQ(message.repeated_param, "sql");
+  EXPECT_FALSE(decode_message(R"({"jsonrpc":"2.0","id":1,"method":"ping"})").repeated_param);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every failed tools/call leaves one log line with the tool's name and the message the client got;
 // the answers stay as they were, and the arguments never reach the log.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,27 @@ TEST_F(FailedCallLogTest, EachFailureIsLoggedWithTheToolAndItsMessage) {
     EXPECT_EQ(answer.substr(0, std::string(c.answer).size()), c.answer) << c.params;
     EXPECT_EQ(log_lines(data_folder), c.log) << c.params;
   }
+}
+
+TEST_F(FailedCallLogTest, AKeyGivenTwiceIsRefusedAndTheToolDoesNotRun) {
+  const test_support::ScratchDataFolder data_folder;
+  asio::io_context io;
+  auto future = asio::co_spawn(
+      io,
+      handle_tool_call(server_, server_.registry(),
+                       Json::parse(R"({"name":"lookup","arguments":{"code":"found"}})"),
+                       std::optional<std::string>("code")),
+      asio::use_future);
+  io.run();
+  // The lookup would have answered 1.
+  EXPECT_EQ(mcp::encode_response(Json(7), future.get()),
+            R"({"jsonrpc":"2.0","id":7,"result":{"content":[{"type":"text",)"
+            R"("text":"failed to deserialize parameters: duplicate field `code`"}],)"
+            R"("isError":true}})");
+  EXPECT_EQ(log_lines(data_folder),
+            std::vector<std::string>{
+                "ERROR tool lookup failed: failed to deserialize parameters: duplicate field "
+                "`code`"});
 }
 
 TEST_F(FailedCallLogTest, SuccessesAndArgumentValuesAreNotLogged) {
