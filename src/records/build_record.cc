@@ -212,7 +212,9 @@ Result<Json> read_preview(platform::ComObject& object, std::string_view code) {
   out["record_type"] = std::string(code);
   out["preview"] = true;
   out["saved"] = false;
-  out["header"] = row_to_json(**main, *header_fields);
+  Result<Json> header = row_to_json(**main, *header_fields);
+  if (!header) return header;
+  out["header"] = std::move(*header);
 
   Result<std::vector<std::string>> sections = list_datasets(object);
   if (!sections) return std::move(sections).error();
@@ -229,9 +231,10 @@ Result<Json> read_preview(platform::ComObject& object, std::string_view code) {
     Result<bool> eof = get_bool(**detail, "Eof");
     if (!eof) return std::move(eof).error();
     if (*eof) break;
-    Json line = row_to_json(**detail, *line_fields);
-    const double line_tax = number_field(line, "TAXAMT");
-    lines.push_back(std::move(line));
+    Result<Json> line = row_to_json(**detail, *line_fields);
+    if (!line) return line;
+    const double line_tax = number_field(*line, "TAXAMT");
+    lines.push_back(std::move(*line));
     if (Status next = call_method(**detail, "Next"); !next) return std::move(next).error();
     tax += line_tax;
   }

@@ -32,7 +32,8 @@ Status read_source(platform::ComObject& source, const RecordType& type, const Co
   if (!main) return std::move(main).error();
   Result<std::vector<FieldInfo>> fields = list_fields(**main);
   if (!fields) return std::move(fields).error();
-  const Json row = row_to_json(**main, *fields);
+  Result<Json> row = row_to_json(**main, *fields);
+  if (!row) return std::move(row).error();
   Result<platform::ComRef> detail = find_section(source, "cdsDocDetail");
   if (!detail) return std::move(detail).error();
   Result<std::vector<Json>> lines = dataset_rows(**detail);
@@ -42,10 +43,10 @@ Status read_source(platform::ComObject& source, const RecordType& type, const Co
                             " has no line items to copy");
   }
   copy.from_doc_type = std::string(doc_type_letters(type));
-  const auto key = row.find("DOCKEY");
-  copy.source_dockey = key == row.end() ? Json(nullptr) : *key;
-  const auto code = row.find("CODE");
-  if (code != row.end() && code->is_string()) copy.source_code = code->get<std::string>();
+  const auto key = row->find("DOCKEY");
+  copy.source_dockey = key == row->end() ? Json(nullptr) : *key;
+  const auto code = row->find("CODE");
+  if (code != row->end() && code->is_string()) copy.source_code = code->get<std::string>();
   copy.source_lines = std::move(*lines);
   return Ok{};
 }

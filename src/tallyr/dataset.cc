@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tallyr/job_control.h"
+#include "tallyr/login.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/variant_json.h"
 
@@ -95,7 +96,11 @@ Result<std::optional<FieldInfo>> next_field_info(platform::ComObject& fields, st
   FieldInfo info{std::move(*name), kNestedDataType};
   if (!is_internal_name(info.name)) {
     Result<std::int32_t> data_type = get_i32(**item, "DataType");
-    if (data_type) info.data_type = *data_type;  // an unreadable code stays 29
+    if (data_type) {
+      info.data_type = *data_type;
+    } else if (is_lost_connection(data_type.error())) {
+      return std::move(data_type).error();
+    }  // on any other failure the code stays 29
   }
   return std::optional<FieldInfo>(std::move(info));
 }
@@ -118,16 +123,23 @@ Result<std::vector<FieldInfo>> list_fields(platform::ComObject& dataset) {
   return infos;
 }
 
-Json row_to_json(platform::ComObject& dataset, const std::vector<FieldInfo>& fields) {
+Result<Json> row_to_json(platform::ComObject& dataset, const std::vector<FieldInfo>& fields) {
   Json row = Json::object();
   for (const FieldInfo& info : fields) {
     if (left_out_of_rows(info)) continue;
     Result<platform::ComRef> field =
         get_object_opt(dataset, "FindField", {platform::Variant::bstr_utf8(info.name)});
-    if (!field || !*field) continue;
+    if (!field) {
+      if (is_lost_connection(field.error())) return std::move(field).error();
+      continue;
+    }
+    if (!*field) continue;
     Result<platform::Variant> value = invoke(**field, "Value", platform::kDispatchMethodOrGet);
     field->reset();
-    if (!value) continue;
+    if (!value) {
+      if (is_lost_connection(value.error())) return std::move(value).error();
+      continue;
+    }
     Json json = field_value_to_json(*value, info.data_type);
     if (json.is_null() || (json.is_string() && json.get_ref<const std::string&>().empty())) {
       continue;
@@ -148,7 +160,9 @@ Result<std::vector<Json>> dataset_rows(platform::ComObject& dataset) {
     if (!eof) return std::move(eof).error();
     if (*eof) break;
     if (job_stop_requested()) return ToolError::internal("The request was cancelled.");
-    rows.push_back(row_to_json(dataset, *fields));
+    Result<Json> row = row_to_json(dataset, *fields);
+    if (!row) return std::move(row).error();
+    rows.push_back(std::move(*row));
     if (Status next = call_method(dataset, "Next"); !next) return std::move(next).error();
   }
   return rows;

@@ -46,7 +46,8 @@ Result<std::vector<std::string>> list_datasets(platform::ComObject& business_obj
 Result<std::vector<FieldInfo>> list_fields(platform::ComObject& dataset);
 // The field at `index` of the field list (`index` then moves on), or nothing once `index` has
 // reached `count`. Internal fields get code 29 without their DataType being read; a DataType that
-// cannot be read gives 29 too.
+// cannot be read gives 29 too, unless the connection was lost: that error is returned, since a
+// code guessed from a dead connection would hide the field from every row read after it.
 Result<std::optional<FieldInfo>> next_field_info(platform::ComObject& fields, std::int32_t& index,
                                                  std::int32_t count);
 
@@ -55,7 +56,9 @@ Result<std::optional<FieldInfo>> next_field_info(platform::ComObject& fields, st
 Result<std::vector<Json>> dataset_rows(platform::ComObject& dataset);
 // The current row as an object: fields of codes 15, 16 and 29 and internal ones left out, as are
 // fields that cannot be found or read and values that are null or "". A repeated name keeps its
-// first position and takes the later value. Never fails.
-Json row_to_json(platform::ComObject& dataset, const std::vector<FieldInfo>& fields);
+// first position and takes the later value. The one failure is a lost connection met by FindField
+// or Value: it ends the row with that Com error, so that the job is run again on a fresh
+// application object (or answers the error) instead of passing a row with fields missing.
+Result<Json> row_to_json(platform::ComObject& dataset, const std::vector<FieldInfo>& fields);
 
 }  // namespace tallyra

@@ -1,5 +1,6 @@
 // export_pdf on the stand-in application: the reading of real documents of the demo company, the
-// tool's arguments and errors, and the whole call with a stand-in browser.
+// tool's arguments and errors, the whole call with a stand-in browser, and the reading swept with
+// a lost connection at each field.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/paths.h"
 #include "server/route.h"
 #include "server/tool_registry.h"
+#include "support/fault_sweep.h"
 #include "support/file_text.h"
 #include "support/tools/standin_test.h"
 #include "tallyr/profile_fields.h"
@@ -41,6 +43,21 @@ class ExportToolTest : public test_support::StandinTest {
                          system.documents = documents();
                          system.browsers = {browser()};
                          system.open_file = [](const fs::path& file) { opened().push_back(file); };
+                         return system;
+                       }).route);
+      return tools;
+    }();
+    return *registry;
+  }
+
+  // export_pdf without a browser: the page itself is saved, so what was read shows in the file.
+  static const ToolRegistry& page_tools() {
+    static const auto* registry = [] {
+      auto* tools = new ToolRegistry();
+      tools->add_route(export_pdf_tool_with([] {
+                         ExportSystem system;
+                         system.documents = documents();
+                         system.open_file = [](const fs::path&) {};
                          return system;
                        }).route);
       return tools;
@@ -159,6 +176,43 @@ TEST_F(ExportToolTest, WholeCallSavesThePdfAndOpensItUnlessAsked) {
   EXPECT_EQ(call({{"record_type", "SL_IV"}, {"doc_no", "IV-00002"}, {"open", false}})["isError"],
             false);
   EXPECT_TRUE(opened().empty());
+}
+
+// A lost connection while the record is read for printing: read again, or the error; never a page
+// with fields missing. The invoice has one line, so each sweep stays short.
+TEST_F(ExportToolTest, ALostConnectionWhileReadingIsReadAgainOrAnswered) {
+  const fs::path page = documents() / "Tallyra Connector" / "Invoice IV-00005.html";
+  const test_support::ReadSweepTool tool{
+      "export_pdf", {{"record_type", "SL_IV"}, {"doc_no", "IV-00005"}, {"open", false}}, [page] {
+        Json text = test_support::read_file(page);
+        std::error_code ignored;
+        fs::remove(page, ignored);
+        return text;
+      }};
+  const test_support::SweepHooks hooks{fail_members,
+                                       [](const std::string& name, const Json& arguments) {
+                                         return call_in(page_tools(), name, arguments);
+                                       },
+                                       [] { return log_lines_with("Tallyra connection lost"); },
+                                       {}};
+  const std::vector<test_support::ReadSweepFault> faults = {
+      {"Dataset.FindField", "0x800706BA", "The RPC server is unavailable."},
+      {"Dataset.FindField", "0x800706BA:always", "The RPC server is unavailable."},
+      {"Field.Value", "0x80010108", "The object invoked has disconnected from its clients."},
+      {"Field.Value", "0x80010108:always", "The object invoked has disconnected from its clients."},
+      {"Field.DataType", "0x800706BE", "The remote procedure call failed."},
+      {"Field.DataType", "0x800401FD:always", "Object is not connected to server"},
+  };
+  // Each field of the record read was found, typed and read: a failure point of each member at the
+  // least, also where the page does not print it.
+  const ExportDocument document = fetch("SL_IV", "IV-00005");
+  std::size_t read = document.header.size();
+  for (const Json& line : document.lines) read += line.size();
+  for (const test_support::ReadSweepFault& fault : faults) {
+    const int fired = test_support::sweep_read_failure_points(hooks, tool, fault);
+    EXPECT_GE(static_cast<std::size_t>(fired), read) << fault.member << "=" << fault.code;
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(ExportToolTest, Refusals) {

@@ -1,7 +1,8 @@
 // The failure points of the four record tools that write, swept one by one (see
-// support/fault_sweep.h): a lost connection after each call of a member, and an ordinary error
-// after each, from the first call on until the tool runs past the last. One table of tools, one of
-// faults.
+// support/fault_sweep.h): a lost connection at each call of a member (after it, or from it on for
+// good), and an ordinary error after each, from the first call on until the tool runs past the
+// last. One table of tools, one of faults. Then get_record, which reads: a lost connection at each
+// reading of a field, once or for good.
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace tallyra::records_test {
 namespace {
 
+using test_support::ReadSweepFault;
+using test_support::ReadSweepTool;
 using test_support::SweepFault;
 using test_support::SweepHooks;
 using test_support::SweepRun;
@@ -114,8 +117,9 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
   const std::vector<SweepFault> faults = {
       {"BizObject.Save", "0x80010108:after"},     {"BizObject.Delete", "0x80010108:after"},
       {"BizObject.DataSets", "0x80010108:after"}, {"Dataset.FindField", "0x80010108:after"},
-      {"Field.Value", "0x80010108:after"},        {"Dataset.FindField", "0x80004005:after"},
-      {"Field.Value", "0x80004005:after"},
+      {"Field.Value", "0x80010108:after"},        {"Dataset.FindField", "0x800706BA:always"},
+      {"Field.Value", "0x800706BE:always"},       {"Field.DataType", "0x800401FD"},
+      {"Dataset.FindField", "0x80004005:after"},  {"Field.Value", "0x80004005:after"},
   };
   for (const SweepTool& tool : tools) {
     for (const SweepFault& fault : faults) {
@@ -128,6 +132,29 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
       }
       if (HasFailure()) return;
     }
+  }
+}
+
+// The reading of a record's fields losing its connection: read again, or the error, never a
+// record with fields missing. The invoice has one line, so each sweep stays short.
+TEST_F(RecordFaultSweepTest, GetRecordReadsAgainOrAnswersTheLostConnection) {
+  const ReadSweepTool tool{"get_record", {{"record_type", "SL_IV"}, {"reference", "IV-00005"}}, {}};
+  const std::vector<ReadSweepFault> faults = {
+      {"Dataset.FindField", "0x800706BA", "The RPC server is unavailable."},
+      {"Dataset.FindField", "0x800706BA:always", "The RPC server is unavailable."},
+      {"Field.Value", "0x80010108", "The object invoked has disconnected from its clients."},
+      {"Field.Value", "0x80010108:always", "The object invoked has disconnected from its clients."},
+      {"Field.DataType", "0x800706BE", "The remote procedure call failed."},
+      {"Field.DataType", "0x800401FD:always", "Object is not connected to server"},
+  };
+  // Each field shown was found, typed and read: a failure point of each member at the least.
+  const Json record = value("get_record", tool.arguments);
+  std::size_t shown = record["main"].size();
+  for (const Json& line : record["cdsDocDetail"]) shown += line.size();
+  for (const ReadSweepFault& fault : faults) {
+    const int fired = test_support::sweep_read_failure_points(hooks(), tool, fault);
+    EXPECT_GE(static_cast<std::size_t>(fired), shown) << fault.member << "=" << fault.code;
+    if (HasFailure()) return;
   }
 }
 

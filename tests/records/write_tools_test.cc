@@ -448,6 +448,27 @@ TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
 namespace tallyra::records_test {
 namespace {
 
+// The summary read after Save loses the connection at its first field: the change stands, the
+// answer says the summary could not be read (never a summary short of fields), the work is not
+// run again, and the lost application object is let go, so the next call reads on a fresh one.
+TEST_F(WriteToolsTest, ASummaryLostAfterSaveIsNotedNotShortened) {
+  const std::string number = value("create_record", invoice(false))["DOCNO"];
+  const std::string lost_line = "Tallyra connection lost (0x800706ba); reconnecting";
+  const int reconnects = log_lines_with(lost_line);
+  // FindField's first call finds CANCELLED to set it; the second is the summary's first field.
+  fail_members("Dataset.FindField=0x800706BA:always@2");
+  const std::string answer =
+      text("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", number}});
+  fail_members("");
+  EXPECT_EQ(answer,
+            R"({"summary_unavailable":"The record was saved, but reading it back failed (The RPC )"
+            R"(server is unavailable.). Do not write it again: look it up with get_record."})");
+  EXPECT_EQ(log_lines_with(lost_line), reconnects + 1);
+  const Json record = value("get_record", {{"record_type", "SL_IV"}, {"reference", number}});
+  EXPECT_EQ(record["main"]["CANCELLED"], true) << record.dump();
+  EXPECT_EQ(log_lines_with(lost_line), reconnects + 1);
+}
+
 class ConcurrentWritesTest : public RecordTest {};
 
 TEST_F(ConcurrentWritesTest, FiftyCreatesAtOnceGiveFiftyNumbers) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/fake_com.h"
 #include "tallyr/member_calls.h"
@@ -159,6 +160,24 @@ TEST_F(DatasetTest, ListDatasetsLeavesInternalOnesOut) {
   EXPECT_EQ(short_list.error().text(), "Items returned nothing");
 }
 
+// The five codes of a lost connection, and failures that are not one: an unspecified failure, the
+// application's own error, a busy application (RPC_E_CALL_REJECTED) and the wrong apartment.
+struct ReadFailure {
+  platform::HResult hr;
+  bool lost;
+};
+constexpr ReadFailure kReadFailures[] = {
+    {0x800401FD, true},
+    {0x800706BA, true},
+    {0x800706BE, true},
+    {0x80010105, true},
+    {0x80010108, true},
+    {platform::kEFail, false},
+    {platform::kDispEException, false},
+    {0x80010001, false},
+    {platform::kRpcEWrongThread, false},
+};
+
 TEST_F(DatasetTest, ListFieldsGivesCodesAnd29ForInternalOrUnreadable) {
   FakeDataSet dataset(invoice_lines());
   Failure failure;
@@ -214,8 +233,81 @@ TEST_F(DatasetTest, RowToJsonDropsWhatCannotBeRead) {
   dataset.field(0).fail("Value", failure);
   const std::vector<FieldInfo> fields = {
       {"ITEMCODE", 1}, {"QTY", 6}, {"GONE", 1}, {"QTY", 6}, {"AMOUNT", 8}};
-  EXPECT_EQ(row_to_json(dataset, fields).dump(), R"({"QTY":2,"AMOUNT":20})");
+  Result<Json> row = row_to_json(dataset, fields);
+  ASSERT_TRUE(row.ok());
+  EXPECT_EQ(row->dump(), R"({"QTY":2,"AMOUNT":20})");
   EXPECT_EQ(dataset.count("FindField"), 5);  // the repeated name is looked up twice
+}
+
+// A row with a field missing must not pass for the row: a lost connection met by FindField or by
+// Value ends it with that error, while any other failure leaves that one field out.
+TEST_F(DatasetTest, RowToJsonEndsOnALostConnectionOnly) {
+  const std::vector<FieldInfo> fields = {{"ITEMCODE", 1}, {"QTY", 6}, {"AMOUNT", 8}};
+  for (const ReadFailure& c : kReadFailures) {
+    for (const std::string member : {"FindField", "Value"}) {
+      SCOPED_TRACE(member + " failing with " + std::to_string(c.hr));
+      FakeDataSet dataset(invoice_lines());
+      ASSERT_TRUE(call_method(dataset, "First").ok());
+      Failure failure;
+      failure.hr = c.hr;
+      if (member == "FindField") {
+        failure.skip = 1;  // ITEMCODE is found, QTY is not, AMOUNT is again
+        failure.times = 1;
+        dataset.fail("FindField", failure);
+      } else {
+        dataset.field(1).fail("Value", failure);  // QTY's value
+      }
+      Result<Json> row = row_to_json(dataset, fields);
+      if (c.lost) {
+        ASSERT_FALSE(row.ok());
+        EXPECT_TRUE(row.error().is_com());
+        EXPECT_EQ(row.error().hresult(), c.hr);
+        EXPECT_EQ(dataset.count("FindField"), 2);  // nothing is read after it
+      } else {
+        ASSERT_TRUE(row.ok()) << row.error().text();
+        EXPECT_EQ(row->dump(), R"({"ITEMCODE":"ANT-001","AMOUNT":20})");
+      }
+    }
+  }
+}
+
+// The walk over every row ends too, when the connection goes on a later row.
+TEST_F(DatasetTest, DatasetRowsEndOnALostConnectionInARow) {
+  FakeDataSet dataset(invoice_lines());
+  Failure failure;
+  failure.hr = 0x800706BA;
+  failure.skip = 1;  // the first row's QTY is read, the second row's is not
+  dataset.field(1).fail("Value", failure);
+  Result<std::vector<Json>> rows = dataset_rows(dataset);
+  ASSERT_FALSE(rows.ok());
+  EXPECT_TRUE(rows.error().is_com());
+  EXPECT_EQ(rows.error().hresult(), 0x800706BAu);
+  EXPECT_EQ(dataset.count("Next"), 1);
+}
+
+// A type code guessed from a dead connection would hide the field from every row: only a lost
+// connection ends the listing, any other failure of DataType gives the field code 29.
+TEST_F(DatasetTest, ListFieldsEndsOnALostConnectionOfDataType) {
+  for (const ReadFailure& c : kReadFailures) {
+    SCOPED_TRACE(c.hr);
+    FakeDataSet dataset(invoice_lines());
+    Failure failure;
+    failure.hr = c.hr;
+    dataset.field(2).fail("DataType", failure);  // AMOUNT's
+    Result<std::vector<FieldInfo>> fields = list_fields(dataset);
+    if (c.lost) {
+      ASSERT_FALSE(fields.ok());
+      EXPECT_TRUE(fields.error().is_com());
+      EXPECT_EQ(fields.error().hresult(), c.hr);
+      EXPECT_EQ(dataset.field(3).count("FieldName"), 0);  // the listing stopped there
+    } else {
+      ASSERT_TRUE(fields.ok()) << fields.error().text();
+      ASSERT_EQ(fields->size(), 9u);
+      EXPECT_EQ((*fields)[2].name, "AMOUNT");
+      EXPECT_EQ((*fields)[2].data_type, 29);
+      EXPECT_EQ((*fields)[3].data_type, 16);
+    }
+  }
 }
 
 TEST_F(DatasetTest, EmptyDataset) {

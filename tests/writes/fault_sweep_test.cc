@@ -1,6 +1,7 @@
 // The failure points of the three posting tools swept one by one (see support/fault_sweep.h): a
-// lost connection after each call of a member, and an ordinary error after each, from the first
-// call on until the tool runs past the last. One table of tools, one of faults.
+// lost connection at each call of a member (after it, or from it on for good), and an ordinary
+// error after each, from the first call on until the tool runs past the last. One table of tools,
+// one of faults.
 #include <string>
 #include <vector>
 
@@ -100,10 +101,11 @@ TEST_F(FaultSweepTest, EveryFailurePointOfEveryPostingTool) {
        }},
   };
   const std::vector<SweepFault> faults = {
-      {"BizObject.Save", "0x80010108:after"},    {"BizObject.DataSets", "0x80010108:after"},
-      {"Dataset.FindField", "0x80010108:after"}, {"Field.Value", "0x80010108:after"},
-      {"Dataset.FindField", "0x80004005:after"}, {"Field.Value", "0x80004005:after"},
-      {"Field.DataType", "0x80004005:after"},
+      {"BizObject.Save", "0x80010108:after"},     {"BizObject.DataSets", "0x80010108:after"},
+      {"Dataset.FindField", "0x80010108:after"},  {"Field.Value", "0x80010108:after"},
+      {"Dataset.FindField", "0x800706BA:always"}, {"Field.Value", "0x800706BE:always"},
+      {"Field.DataType", "0x800401FD"},           {"Dataset.FindField", "0x80004005:after"},
+      {"Field.Value", "0x80004005:after"},        {"Field.DataType", "0x80004005:after"},
   };
   for (const SweepTool& tool : tools) {
     for (const SweepFault& fault : faults) {
