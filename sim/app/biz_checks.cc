@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "sim/app/biz_currency.h"
 #include "sim/app/biz_defaults.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/put_value.h"
@@ -170,10 +171,11 @@ Status check_code_text(const std::string& what, const std::string& text) {
 Status check_put(const BizRecord& record, const Section& section, std::size_t field,
                  const Value& value) {
   if (section.name != kMainSection) return Ok{};
-  const auto* text = std::get_if<std::string>(&value);
-  if (text == nullptr) return Ok{};
   const std::string& name = section.fields[field].name;
   const BizType& type = record.type;
+  if (type.family == BizFamily::kDocument && name == "CURRENCYRATE") return check_rate(value);
+  const auto* text = std::get_if<std::string>(&value);
+  if (text == nullptr) return Ok{};
   if (type.family == BizFamily::kDocument) {
     if (name == "DOCNO" && *text != "<<New>>") return check_code_text("Document number", *text);
     if (name == "CODE" && type.party != PartySide::kNone) {
