@@ -246,18 +246,24 @@ Status check_document(Database& db, BizRecord& record) {
 
 Status check_party_kept(Database& db, const BizType& type, std::int64_t key, const Section& main) {
   if (type.party == PartySide::kNone) return Ok{};
-  auto stored = first_row(db, "SELECT CODE, CURRENCYCODE, DOCNO FROM " + std::string(type.table) +
-                                  " WHERE DOCKEY = " + std::to_string(key));
+  auto stored =
+      first_row(db, "SELECT CODE, CURRENCYCODE, DOCNO, CURRENCYRATE FROM " +
+                        std::string(type.table) + " WHERE DOCKEY = " + std::to_string(key));
   if (!stored) return Ok{};
   const bool same_party = text_of((*stored)[0].second) == text_of(main.get("CODE"));
   const bool same_currency = main.field("CURRENCYCODE") < 0 ||
                              text_of((*stored)[1].second) == text_of(main.get("CURRENCYCODE"));
-  if (same_party && same_currency) return Ok{};
+  // The rate booked what the knock-offs settled, and their exchange difference with it.
+  const bool same_rate = main.field("CURRENCYRATE") < 0 ||
+                         units_of((*stored)[3].second, 8) == units_of(main.get("CURRENCYRATE"), 8);
+  if (same_party && same_currency && same_rate) return Ok{};
   const std::string table = type.party == PartySide::kSupplier ? "AP_KNOCKOFF" : "AR_KNOCKOFF";
   const std::string docno = text_of((*stored)[2].second);
   std::string party(party_word(type.party));
   party[0] = static_cast<char>(party[0] - 'A' + 'a');
-  const std::string kept = "; its " + party + " and currency can't be changed.";
+  const std::string kept = same_party && same_currency
+                               ? "; its exchange rate can't be changed."
+                               : "; its " + party + " and currency can't be changed.";
   if (first_row(
           db, "SELECT FIRST 1 KOKEY FROM " + table + " WHERE TODOCKEY = " + std::to_string(key))) {
     return ToolError::input("Document " + docno + " has been knocked off by other documents" +

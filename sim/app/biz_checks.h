@@ -38,7 +38,7 @@ Status check_posted_row(BizRecord& record, const Section& section);
 // calendar.
 Status check_document(Database& db, BizRecord& record);
 
-// A stored document that knocks off others or is knocked off keeps its party and currency.
+// A stored document that knocks off others or is knocked off keeps its party, currency and rate.
 Status check_party_kept(Database& db, const BizType& type, std::int64_t key, const Section& main);
 
 }  // namespace tallyra::sim
