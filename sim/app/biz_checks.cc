@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "sim/app/biz_currency.h"
+#include "sim/app/biz_defaults.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
@@ -34,30 +36,62 @@ bool cancelled(BizRecord& record) {
   return flag(record.main(), record.main().position, "CANCELLED");
 }
 
+// What a line comes to before its discount, exactly, in cents: quantity times price.
+long double exact_gross_amount(const Section& detail, std::size_t row) {
+  const long double qty = static_cast<long double>(units_of(detail.get(row, "QTY"), 4));
+  const long double price = static_cast<long double>(units_of(detail.get(row, "UNITPRICE"), 4));
+  return qty * price / 1000000.0L;
+}
+
 // What a line comes to before tax, exactly, in cents: quantity times price less the discount,
 // quantity times cost for stock lines, else the amount given.
 long double exact_line_amount(const Section& detail, std::size_t row) {
-  const long double qty = static_cast<long double>(units_of(detail.get(row, "QTY"), 4));
   if (detail.field("UNITPRICE") >= 0) {
-    const long double price = static_cast<long double>(units_of(detail.get(row, "UNITPRICE"), 4));
-    return qty * price / 1000000.0L -
+    return exact_gross_amount(detail, row) -
            static_cast<long double>(units_of(detail.get(row, "DISCAMT"), 2));
   }
   if (detail.field("UNITCOST") >= 0 && detail.field("QTY") >= 0) {
+    const long double qty = static_cast<long double>(units_of(detail.get(row, "QTY"), 4));
     const long double cost = static_cast<long double>(units_of(detail.get(row, "UNITCOST"), 4));
     return qty * cost / 1000000.0L;
   }
   return static_cast<long double>(units_of(detail.get(row, "AMOUNT"), 2));
 }
 
-Status check_line(const Section& detail, std::size_t row) {
-  const std::string where = " (line " + std::to_string(row + 1) + ")";
-  const long double amount = exact_line_amount(detail, row);
-  if (!units_in_range(bounded_units(amount))) {
-    return out_of_range("AMOUNT", 2, units_text(amount, 2), where);
+// A line's discount: none below zero, and none above what the line comes to before it.
+Status check_discount(const Section& detail, std::size_t row, const std::string& where) {
+  if (detail.field("UNITPRICE") < 0 || detail.field("DISCAMT") < 0) return Ok{};
+  const std::int64_t discount = units_of(detail.get(row, "DISCAMT"), 2);
+  if (discount < 0) {
+    return ToolError::input("DISCAMT can't be negative, got " + sql_money(discount) + where + ".");
   }
+  const std::int64_t gross = bounded_units(exact_gross_amount(detail, row));
+  if (discount > 0 && discount > gross) {
+    return ToolError::input("DISCAMT can't be more than the line's amount before discount (" +
+                            units_text(static_cast<long double>(gross), 2) + "), got " +
+                            sql_money(discount) + where + ".");
+  }
+  return Ok{};
+}
+
+// A line at the document's `rate`: its discount, and its amounts in the document's currency and
+// in the company's within their columns.
+Status check_line(const Section& detail, std::size_t row, std::int64_t rate) {
+  const std::string where = " (line " + std::to_string(row + 1) + ")";
+  if (Status checked = check_discount(detail, row, where); !checked) return checked;
+  const long double amount = exact_line_amount(detail, row);
+  const std::int64_t cents = bounded_units(amount);
+  if (!units_in_range(cents)) return out_of_range("AMOUNT", 2, units_text(amount, 2), where);
   const std::int64_t tax = units_of(detail.get(row, "TAXAMT"), 2);
   if (!units_in_range(tax)) return out_of_range("TAXAMT", 2, units_text(tax, 2), where);
+  const std::pair<const char*, std::int64_t> home[] = {
+      {"LOCALAMOUNT", cents},
+      {"LOCALTAXAMT", tax},
+      {"LOCALDR", units_of(detail.get(row, "DR"), 2)},
+      {"LOCALCR", units_of(detail.get(row, "CR"), 2)}};
+  for (const auto& [field, units] : home) {
+    if (Status held = check_home_amount(field, units, rate, where); !held) return held;
+  }
   return Ok{};
 }
 
@@ -137,10 +171,11 @@ Status check_code_text(const std::string& what, const std::string& text) {
 Status check_put(const BizRecord& record, const Section& section, std::size_t field,
                  const Value& value) {
   if (section.name != kMainSection) return Ok{};
-  const auto* text = std::get_if<std::string>(&value);
-  if (text == nullptr) return Ok{};
   const std::string& name = section.fields[field].name;
   const BizType& type = record.type;
+  if (type.family == BizFamily::kDocument && name == "CURRENCYRATE") return check_rate(value);
+  const auto* text = std::get_if<std::string>(&value);
+  if (text == nullptr) return Ok{};
   if (type.family == BizFamily::kDocument) {
     if (name == "DOCNO" && *text != "<<New>>") return check_code_text("Document number", *text);
     if (name == "CODE" && type.party != PartySide::kNone) {
@@ -154,7 +189,9 @@ Status check_put(const BizRecord& record, const Section& section, std::size_t fi
 
 Status check_posted_row(BizRecord& record, const Section& section) {
   if (section.eof()) return Ok{};
-  if (section.name == kDetailSection) return check_line(section, section.position);
+  if (section.name == kDetailSection) {
+    return check_line(section, section.position, document_rate(record.main()));
+  }
   if (section.name == kKnockOffSection) return check_knock_off(record, section, section.position);
   return Ok{};
 }
@@ -168,12 +205,13 @@ Status check_document(Database& db, BizRecord& record) {
       if (Status checked = check_code_text("Document number", docno); !checked) return checked;
     }
   }
+  const std::int64_t rate = document_rate(main);
   const Section* detail = record.section(kDetailSection);
   long double total = 0;
   long double spread = 0;  // every line's amounts added as if all were positive
   if (detail != nullptr) {
     for (std::size_t row = 0; row < detail->rows.size(); ++row) {
-      if (Status checked = check_line(*detail, row); !checked) return checked;
+      if (Status checked = check_line(*detail, row, rate); !checked) return checked;
       const long double amount = static_cast<long double>(units_of(detail->get(row, "AMOUNT"), 2));
       const long double tax = static_cast<long double>(units_of(detail->get(row, "TAXAMT"), 2));
       const long double dr = static_cast<long double>(units_of(detail->get(row, "DR"), 2));
@@ -191,6 +229,7 @@ Status check_document(Database& db, BizRecord& record) {
   }
   const std::int64_t amount = units_of(main.get("DOCAMT"), 2);
   if (!units_in_range(amount)) return out_of_range("DOCAMT", 2, sql_money(amount));
+  if (Status held = check_home_amount("LOCALDOCAMT", amount, rate); !held) return held;
   if (Status checked = check_due_date(db, record); !checked) return checked;
   if (cancelled(record)) return Ok{};  // a cancelled document posts nothing
   if (type.posting != Posting::kNone && detail != nullptr && detail->rows.empty()) {
@@ -207,18 +246,24 @@ Status check_document(Database& db, BizRecord& record) {
 
 Status check_party_kept(Database& db, const BizType& type, std::int64_t key, const Section& main) {
   if (type.party == PartySide::kNone) return Ok{};
-  auto stored = first_row(db, "SELECT CODE, CURRENCYCODE, DOCNO FROM " + std::string(type.table) +
-                                  " WHERE DOCKEY = " + std::to_string(key));
+  auto stored =
+      first_row(db, "SELECT CODE, CURRENCYCODE, DOCNO, CURRENCYRATE FROM " +
+                        std::string(type.table) + " WHERE DOCKEY = " + std::to_string(key));
   if (!stored) return Ok{};
   const bool same_party = text_of((*stored)[0].second) == text_of(main.get("CODE"));
   const bool same_currency = main.field("CURRENCYCODE") < 0 ||
                              text_of((*stored)[1].second) == text_of(main.get("CURRENCYCODE"));
-  if (same_party && same_currency) return Ok{};
+  // The rate booked what the knock-offs settled, and their exchange difference with it.
+  const bool same_rate = main.field("CURRENCYRATE") < 0 ||
+                         units_of((*stored)[3].second, 8) == units_of(main.get("CURRENCYRATE"), 8);
+  if (same_party && same_currency && same_rate) return Ok{};
   const std::string table = type.party == PartySide::kSupplier ? "AP_KNOCKOFF" : "AR_KNOCKOFF";
   const std::string docno = text_of((*stored)[2].second);
   std::string party(party_word(type.party));
   party[0] = static_cast<char>(party[0] - 'A' + 'a');
-  const std::string kept = "; its " + party + " and currency can't be changed.";
+  const std::string kept = same_party && same_currency
+                               ? "; its exchange rate can't be changed."
+                               : "; its " + party + " and currency can't be changed.";
   if (first_row(
           db, "SELECT FIRST 1 KOKEY FROM " + table + " WHERE TODOCKEY = " + std::to_string(key))) {
     return ToolError::input("Document " + docno + " has been knocked off by other documents" +

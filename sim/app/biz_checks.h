@@ -26,16 +26,19 @@ Status check_code_text(const std::string& what, const std::string& text);
 Status check_put(const BizRecord& record, const Section& section, std::size_t field,
                  const Value& value);
 
-// The current row of `section`, as it is posted: a line's amounts within range, a knock-off's
-// amount above zero and within what is outstanding and within the document's amount.
+// The current row of `section`, as it is posted: a line's discount from zero up to what the line
+// comes to before it, the line's amounts within range in the document's currency and in the
+// company's (at the document's rate), a knock-off's amount above zero and within what is
+// outstanding and within the document's amount.
 Status check_posted_row(BizRecord& record, const Section& section);
 
-// A document before it is saved: its number, its lines' and total's range, that a document
-// that posts has a line, that a sales or purchase total is not negative, that a payment or
-// refund is at least a cent, and that its due date stays within the calendar.
+// A document before it is saved: its number, its lines' and total's range (in the company's
+// currency too), that a document that posts has a line, that a sales or purchase total is not
+// negative, that a payment or refund is at least a cent, and that its due date stays within the
+// calendar.
 Status check_document(Database& db, BizRecord& record);
 
-// A stored document that knocks off others or is knocked off keeps its party and currency.
+// A stored document that knocks off others or is knocked off keeps its party, currency and rate.
 Status check_party_kept(Database& db, const BizType& type, std::int64_t key, const Section& main);
 
 }  // namespace tallyra::sim

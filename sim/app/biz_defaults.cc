@@ -85,6 +85,15 @@ void after_header_put(BizRecord& record, Database& database, std::string_view fi
   }
 }
 
+void fill_missing_rate(BizRecord& record, Database& database) {
+  Section& main = record.main();
+  if (main.rows.empty() || !has(main, "CURRENCYRATE")) return;
+  if (!std::holds_alternative<std::monostate>(main.get("CURRENCYRATE"))) return;
+  main.set("CURRENCYRATE",
+           numeric_value(
+               currency_rate(database, text_of(main.get("CURRENCYCODE")), record.type.party), 8));
+}
+
 void fill_missing_due_date(BizRecord& record, Database& database) {
   const Section& main = record.main();
   if (main.rows.empty() || !has(main, "DUEDATE")) return;

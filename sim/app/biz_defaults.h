@@ -18,6 +18,9 @@ std::int64_t document_rate(const Section& main);
 // CURRENCYCODE, the due date on CODE, DOCDATE and TERMS) and the home-currency amount.
 void after_header_put(BizRecord& record, Database& database, std::string_view field, bool changed);
 
+// Before a save: a document whose rate was cleared takes its currency's rate.
+void fill_missing_rate(BizRecord& record, Database& database);
+
 // Before a save: a document with terms and a due date but no due date gets its date plus the
 // term's days.
 void fill_missing_due_date(BizRecord& record, Database& database);

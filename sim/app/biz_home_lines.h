@@ -22,7 +22,7 @@ using AppliedKnockOffs =
 // For knock-offs of documents booked at another rate, a line pair that clears the difference
 // from the party's account against the exchange difference account is added to both `lines`
 // (with no amount in the document's currency) and the answer. The refusal when the lines can't
-// be balanced in the company's currency.
+// be balanced in the company's currency, or when a column can't hold what one comes to there.
 Result<std::vector<LedgerLine>> home_currency_lines(Database& database, BizRecord& record,
                                                     std::vector<LedgerLine>& lines,
                                                     const AppliedKnockOffs& applied);

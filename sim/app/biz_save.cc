@@ -6,6 +6,7 @@
 #include <set>
 
 #include "sim/app/biz_checks.h"
+#include "sim/app/biz_currency.h"
 #include "sim/app/biz_defaults.h"
 #include "sim/app/biz_fill.h"
 #include "sim/app/biz_home_lines.h"
@@ -332,6 +333,7 @@ Status save_document(BizRecord& record, Database& db) {
   const BizType& type = record.type;
   Section& main = record.main();
   if (Status left = drop_lines_with_nothing_left(record, db); !left) return left;
+  fill_missing_rate(record, db);
   if (Section* detail = record.section(kDetailSection)) {
     for (std::size_t row = 0; row < detail->rows.size(); ++row) compute_line(record, *detail, row);
     detail->editing = false;
@@ -340,6 +342,7 @@ Status save_document(BizRecord& record, Database& db) {
   compute_totals(record);
   fill_missing_due_date(record, db);
   if (Status checked = validate(db, record); !checked) return checked;
+  if (Status checked = check_currency(db, record); !checked) return checked;
   if (Status checked = check_document(db, record); !checked) return checked;
   if (Status checked = validate_transfers(db, record); !checked) return checked;
 

@@ -53,6 +53,23 @@ std::string units_text(long double units, int places) {
   return text;
 }
 
+Status check_home_amount(std::string_view field, std::int64_t cents, std::int64_t rate,
+                         std::string_view where) {
+  // In 128 bits, where any amount times any rate fits; rounded as the conversion rounds.
+  __extension__ using Wide = __int128;
+  constexpr Wide kOne = 100000000;  // a rate of 1
+  const Wide scaled = static_cast<Wide>(cents) * rate;
+  const Wide home = (scaled >= 0 ? scaled + kOne / 2 : scaled - kOne / 2) / kOne;
+  if (home >= -kMaxUnits && home <= kMaxUnits) return Ok{};
+  std::string text;
+  for (Wide left = home < 0 ? -home : home; left != 0 || text.size() < 3; left /= 10) {
+    text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(left % 10)));
+  }
+  text.insert(text.size() - 2, ".");
+  if (home < 0) text.insert(text.begin(), '-');
+  return out_of_range(field, 2, text, where);
+}
+
 Status check_length(const Column& column, std::string_view text) {
   std::size_t limit = 0;
   if (column.kind == ColumnKind::kText) limit = static_cast<std::size_t>(column.length);

@@ -36,6 +36,10 @@ ToolError out_of_range(std::string_view field, int places, std::string_view valu
                        std::string_view where = {});
 // Units of 10^-places, exact or not, as decimal text with the places ("100000000000000000.00").
 std::string units_text(long double units, int places);
+// An amount in cents in the company's currency at `rate` (units of 10^-8), to the cent as it is
+// stored: refused, naming `field` and the exact amount, when no money column holds it.
+Status check_home_amount(std::string_view field, std::int64_t cents, std::int64_t rate,
+                         std::string_view where = {});
 
 // A text's length against its column; a memo against kMaxMemoCharacters.
 Status check_length(const Column& column, std::string_view text);

@@ -5,6 +5,15 @@
 namespace tallyra::sim {
 namespace {
 
+__extension__ using Wide = __int128;
+
+// A result of 128-bit arithmetic held at the ends of 64 bits.
+std::int64_t held(Wide value) {
+  if (value > INT64_MAX) return INT64_MAX;
+  if (value < INT64_MIN) return INT64_MIN;
+  return static_cast<std::int64_t>(value);
+}
+
 // Adds to the line of `code` on the same side, or appends a new line.
 void add_to(std::vector<LedgerLine>& lines, const std::string& code, std::int64_t dr,
             std::int64_t cr, const std::string& description) {
@@ -42,18 +51,19 @@ void costs(std::vector<LedgerLine>& out, const PostingInput& in, bool debit) {
 }  // namespace
 
 std::int64_t local_amount(std::int64_t amount, std::int64_t rate) {
-  // The product may pass 64 bits (a billion at 4.4375 is 4.4e19 in units of 10^-10).
-  __extension__ using Wide = __int128;
+  // The product may pass 64 bits (a billion at 4.4375 is 4.4e19 in units of 10^-10), and so may
+  // the home amount at a large rate: it is then held at their end, never wrapped around.
   const Wide scaled = static_cast<Wide>(amount) * rate;
   const Wide half = 50000000;
-  return static_cast<std::int64_t>((scaled >= 0 ? scaled + half : scaled - half) / 100000000);
+  return held((scaled >= 0 ? scaled + half : scaled - half) / 100000000);
 }
 
 std::optional<std::vector<LedgerLine>> local_lines(const std::vector<LedgerLine>& lines,
                                                    std::int64_t rate) {
   std::vector<LedgerLine> local = lines;
-  std::int64_t dr = 0;
-  std::int64_t cr = 0;
+  // Summed in 128 bits, so that no number of lines wraps around.
+  Wide dr = 0;
+  Wide cr = 0;
   for (LedgerLine& line : local) {
     line.dr = local_amount(line.dr, rate);
     line.cr = local_amount(line.cr, rate);
@@ -69,18 +79,15 @@ std::optional<std::vector<LedgerLine>> local_lines(const std::vector<LedgerLine>
       largest = &line;
   }
   if (largest == nullptr) return std::nullopt;
-  (credit_short ? largest->cr : largest->dr) += credit_short ? dr - cr : cr - dr;
+  std::int64_t& taker = credit_short ? largest->cr : largest->dr;
+  taker = held(taker + (credit_short ? dr - cr : cr - dr));
   return local;
 }
 
 std::int64_t tax_on(std::int64_t amount, std::int64_t rate) {
   // In 128 bits, so that no amount times rate wraps; a tax past the 64 bits is held at their end.
-  __extension__ using Wide = __int128;
   const Wide scaled = static_cast<Wide>(amount) * rate;
-  const Wide tax = (scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000;
-  if (tax > INT64_MAX) return INT64_MAX;
-  if (tax < INT64_MIN) return INT64_MIN;
-  return static_cast<std::int64_t>(tax);
+  return held((scaled >= 0 ? scaled + 5000 : scaled - 5000) / 10000);
 }
 
 std::vector<LedgerLine> postings_of(const PostingInput& in) {

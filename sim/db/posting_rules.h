@@ -65,7 +65,8 @@ std::vector<LedgerLine> postings_of(const PostingInput& input);
 std::int64_t tax_on(std::int64_t amount, std::int64_t rate);
 
 // An amount in a document's currency in the company's, at `rate` in units of 10^-8 (4.4375 is
-// 443750000), to the cent, halves away from zero.
+// 443750000), to the cent, halves away from zero; held at the ends of 64 bits, which no amount
+// column holds, when it lies beyond them.
 std::int64_t local_amount(std::int64_t amount, std::int64_t rate);
 
 // The lines in the company's currency at `rate`: each line converted, and what rounding leaves

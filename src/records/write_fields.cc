@@ -49,7 +49,10 @@ Status write_one(platform::ComObject& dataset, const std::vector<FieldInfo>& fie
   Result<platform::Variant> converted = field_value(field->name, field->data_type, value);
   if (!converted) return std::move(converted).error();
   if (converted->vt == platform::kVtR8 && field_type_word(field->data_type) == "number") {
-    if (auto refused = amount_out_of_bounds(field->name, converted->r)) {
+    // An exchange rate is no amount: it keeps more decimals and has a bound of its own.
+    const bool rate = same_ascii_name(field->name, "CURRENCYRATE");
+    if (auto refused = rate ? rate_out_of_bounds(field->name, converted->r)
+                            : amount_out_of_bounds(field->name, converted->r)) {
       return ToolError::input(std::move(*refused));
     }
   }

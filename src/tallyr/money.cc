@@ -33,4 +33,11 @@ std::optional<std::string> quantity_out_of_bounds(std::string_view what, double 
          "kept exactly to 4 decimals";
 }
 
+std::optional<std::string> rate_out_of_bounds(std::string_view what, double value) {
+  if (std::fabs(value) <= kLargestRate) return std::nullopt;
+  return std::string(what) +
+         " must be between -9999999.99999999 and 9999999.99999999, the largest rate kept exactly "
+         "to 8 decimals";
+}
+
 }  // namespace tallyra

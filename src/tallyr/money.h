@@ -24,6 +24,8 @@ double number_field(const Json& row, std::string_view key);
 // within them stay exact too.
 inline constexpr double kLargestAmount = 999999999999.99;
 inline constexpr double kLargestQuantity = 99999999999.9999;
+// Exchange rates keep eight decimals (NUMERIC(18,8)); a double keeps fifteen digits exactly.
+inline constexpr double kLargestRate = 9999999.99999999;
 
 // The refusal of an amount `what` ("amount", "Line 2: qty x unit_price") that lies beyond
 // kLargestAmount either way or is not finite: "{what} must be between -999999999999.99 and
@@ -32,5 +34,9 @@ std::optional<std::string> amount_out_of_bounds(std::string_view what, double va
 // As amount_out_of_bounds for a quantity or price: "{what} must be between -99999999999.9999 and
 // 99999999999.9999, the largest quantity or price kept exactly to 4 decimals".
 std::optional<std::string> quantity_out_of_bounds(std::string_view what, double value);
+// As amount_out_of_bounds for an exchange rate: "{what} must be between -9999999.99999999 and
+// 9999999.99999999, the largest rate kept exactly to 8 decimals". Which rates the application
+// takes (none at or below zero) is the application's to say.
+std::optional<std::string> rate_out_of_bounds(std::string_view what, double value);
 
 }  // namespace tallyra

@@ -137,6 +137,63 @@ TEST_F(BooksRulesTest, ADocumentThatKnocksOffOrIsKnockedOffKeepsItsParty) {
   EXPECT_DOUBLE_EQ(moved.first, moved.second - owed_s.second + owed_s.first);
 }
 
+TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
+  constexpr const char* kForeign = "300-W0001";  // billed in US dollars
+  auto with = [](Json arguments, const char* field, Json given) {
+    arguments["fields"][field] = std::move(given);
+    return arguments;
+  };
+  // A US dollar invoice paid in full.
+  const Json created = value("create_record", invoice(kForeign, one_line(1, 100)));
+  const std::string doc_no = created["DOCNO"];
+  value("create_record",
+        payment(kForeign, created["DOCAMT"].get<double>(),
+                Json::array({{{"doc_no", doc_no}, {"amount", created["DOCAMT"]}}})));
+  const std::string rate_bound =
+      " must be between -9999999.99999999 and 9999999.99999999, the largest rate kept exactly to 8 "
+      "decimals";
+  struct Case {
+    const char* tool;
+    Json arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"create_record", with(payment(kCustomer, 10, Json::array()), "CURRENCYRATE", 1e9),
+       "CURRENCYRATE" + rate_bound},
+      {"create_record", with(payment(kCustomer, 10, Json::array()), "currencyrate", -1e8),
+       "CURRENCYRATE" + rate_bound},
+      // Each within the tools' bounds, together past what the books hold.
+      {"create_record",
+       with(payment(kForeign, 999999999999, Json::array()), "CURRENCYRATE", 9999999),
+       "LOCALDOCAMT is out of range: at most 9999999999999999.99 either way, got "
+       "9999998999990000001.00."},
+      {"create_record", with(payment(kCustomer, 10, Json::array()), "CURRENCYRATE", 0),
+       "CURRENCYRATE: CURRENCYRATE must be greater than zero, got 0.00000000."},
+      {"create_record", with(payment(kCustomer, 10, Json::array()), "CURRENCYRATE", 2),
+       "CURRENCYRATE must be 1 for a document in MYR, got 2.00000000."},
+      {"create_record", with(invoice(kCustomer, one_line(1, 100)), "CURRENCYCODE", "USD"),
+       "CURRENCYCODE must be MYR, the currency of customer 300-A0001, got USD."},
+      {"create_record",
+       invoice(kCustomer,
+               Json::array(
+                   {{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 10}, {"DISCAMT", -1}}})),
+       "DISCAMT can't be negative, got -1.00 (line 1)."},
+      {"update_record",
+       {{"record_type", "SL_IV"}, {"reference", doc_no}, {"fields", {{"CURRENCYRATE", 5}}}},
+       "Document " + doc_no +
+           " has been knocked off by other documents; its exchange rate can't be changed."},
+  };
+  const std::vector<std::int64_t> before = written_tables();
+  const auto owed_home = owed(kCustomer);
+  const auto owed_foreign = owed(kForeign);
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_text(c.tool, c.arguments), c.message) << c.arguments.dump();
+  }
+  EXPECT_EQ(written_tables(), before);
+  EXPECT_EQ(owed(kCustomer), owed_home);
+  EXPECT_EQ(owed(kForeign), owed_foreign);
+}
+
 TEST_F(BooksRulesTest, CodesAndNumbersAreRealOnes) {
   const std::string null_in_code = std::string("300-N") + '\0' + "ULL";
   struct Case {

@@ -58,6 +58,10 @@ TEST(LocalLinesTest, AmountsAtARate) {
   EXPECT_EQ(local_amount(1, 440000000), 4);
   // Large amounts do not overflow: 90 billion at 4.4375.
   EXPECT_EQ(local_amount(9000000000000, 443750000), 39937500000000);
+  // A home amount past 64 bits is held at their end, never wrapped around: 999,999,999.00 at a
+  // rate of a billion.
+  EXPECT_EQ(local_amount(99999999900, 100000000000000000), INT64_MAX);
+  EXPECT_EQ(local_amount(-99999999900, 100000000000000000), INT64_MIN);
 }
 
 }  // namespace
