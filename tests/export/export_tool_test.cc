@@ -195,14 +195,7 @@ TEST_F(ExportToolTest, ALostConnectionWhileReadingIsReadAgainOrAnswered) {
                                        },
                                        [] { return log_lines_with("Tallyra connection lost"); },
                                        {}};
-  const std::vector<test_support::ReadSweepFault> faults = {
-      {"Dataset.FindField", "0x800706BA", "The RPC server is unavailable."},
-      {"Dataset.FindField", "0x800706BA:always", "The RPC server is unavailable."},
-      {"Field.Value", "0x80010108", "The object invoked has disconnected from its clients."},
-      {"Field.Value", "0x80010108:always", "The object invoked has disconnected from its clients."},
-      {"Field.DataType", "0x800706BE", "The remote procedure call failed."},
-      {"Field.DataType", "0x800401FD:always", "Object is not connected to server"},
-  };
+  const std::vector<test_support::ReadSweepFault> faults = test_support::lost_reading_faults();
   // Each field of the record read was found, typed and read: a failure point of each member at the
   // least, also where the page does not print it.
   const ExportDocument document = fetch("SL_IV", "IV-00005");

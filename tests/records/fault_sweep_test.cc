@@ -43,6 +43,8 @@ class RecordFaultSweepTest : public RecordTest {
         query("SELECT DESCRIPTION, CANCELLED FROM " + table + " WHERE DOCNO = '" + number + "'");
     return rows.empty() ? Json() : rows.front();
   }
+
+  void sweep(const std::string& prefix, const std::vector<SweepFault>& faults);
 };
 
 std::string lost_after(const std::string& record, const char* sent, const char* done,
@@ -53,9 +55,12 @@ std::string lost_after(const std::string& record, const char* sent, const char* 
          ", reference " + number + ").";
 }
 
-TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
-  text("create_record", invoice("SW-UPD"));
-  text("create_record", invoice("SW-CAN"));
+// Sweeps each of `faults` over the four tools, on documents whose numbers begin with `prefix`.
+void RecordFaultSweepTest::sweep(const std::string& prefix, const std::vector<SweepFault>& faults) {
+  const std::string updated = prefix + "UPD";
+  const std::string cancelled = prefix + "CAN";
+  text("create_record", invoice(updated));
+  text("create_record", invoice(cancelled));
   int serial = 0;
   auto one_more = [](const Json& before, const Json& after) {
     return after["n"] == before["n"].get<std::int64_t>() + 1;
@@ -63,7 +68,7 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
   const std::vector<SweepTool> tools = {
       {"create_record",
        [&] {
-         const std::string number = "SW-R" + std::to_string(++serial);
+         const std::string number = prefix + "R" + std::to_string(++serial);
          return SweepRun{invoice(number),
                          lost_after("sales invoice " + number, "saved", "stored", "SL_IV", number),
                          one_more};
@@ -76,31 +81,31 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
          const std::string description = "Sweep " + std::to_string(++serial);
          return SweepRun{
              {{"record_type", "SL_IV"},
-              {"reference", "SW-UPD"},
+              {"reference", updated},
               {"fields", {{"DESCRIPTION", description}}}},
-             lost_after("sales invoice SW-UPD", "changed", "changed", "SL_IV", "SW-UPD"),
+             lost_after("sales invoice " + updated, "changed", "changed", "SL_IV", updated),
              [description](const Json&, const Json& after) {
                return after["DESCRIPTION"] == description;
              }};
        },
-       [&] { return header("SL_IV", "SW-UPD"); }},
+       [&] { return header("SL_IV", updated); }},
       {"cancel_document",
        [&] {
-         if (header("SL_IV", "SW-CAN")["CANCELLED"] == true) {
+         if (header("SL_IV", cancelled)["CANCELLED"] == true) {
            text("cancel_document",
-                {{"record_type", "SL_IV"}, {"doc_no", "SW-CAN"}, {"cancel", false}});
+                {{"record_type", "SL_IV"}, {"doc_no", cancelled}, {"cancel", false}});
          }
          return SweepRun{
-             {{"record_type", "SL_IV"}, {"doc_no", "SW-CAN"}},
-             lost_after("sales invoice SW-CAN", "cancelled", "cancelled", "SL_IV", "SW-CAN"),
+             {{"record_type", "SL_IV"}, {"doc_no", cancelled}},
+             lost_after("sales invoice " + cancelled, "cancelled", "cancelled", "SL_IV", cancelled),
              [](const Json& before, const Json& after) {
                return before["CANCELLED"] == false && after["CANCELLED"] == true;
              }};
        },
-       [&] { return header("SL_IV", "SW-CAN"); }},
+       [&] { return header("SL_IV", cancelled); }},
       {"delete_record",
        [&] {
-         const std::string number = "SW-Q" + std::to_string(++serial);
+         const std::string number = prefix + "Q" + std::to_string(++serial);
          text("create_record", {{"record_type", "SL_QT"},
                                 {"fields", {{"CODE", kCustomer}, {"DOCNO", number}}},
                                 {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}}})}});
@@ -113,13 +118,6 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
        [&] {
          return Json{{"n", count("SL_QT")}};
        }},
-  };
-  const std::vector<SweepFault> faults = {
-      {"BizObject.Save", "0x80010108:after"},     {"BizObject.Delete", "0x80010108:after"},
-      {"BizObject.DataSets", "0x80010108:after"}, {"Dataset.FindField", "0x80010108:after"},
-      {"Field.Value", "0x80010108:after"},        {"Dataset.FindField", "0x800706BA:always"},
-      {"Field.Value", "0x800706BE:always"},       {"Field.DataType", "0x800401FD"},
-      {"Dataset.FindField", "0x80004005:after"},  {"Field.Value", "0x80004005:after"},
   };
   for (const SweepTool& tool : tools) {
     for (const SweepFault& fault : faults) {
@@ -135,18 +133,30 @@ TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
   }
 }
 
+// A lost connection after each call, and an ordinary error after each.
+TEST_F(RecordFaultSweepTest, EveryFailurePointOfEveryRecordTool) {
+  sweep("SW-", {{"BizObject.Save", "0x80010108:after"},
+                {"BizObject.Delete", "0x80010108:after"},
+                {"BizObject.DataSets", "0x80010108:after"},
+                {"Dataset.FindField", "0x80010108:after"},
+                {"Field.Value", "0x80010108:after"},
+                {"Dataset.FindField", "0x80004005:after"},
+                {"Field.Value", "0x80004005:after"}});
+}
+
+// The connection lost for good while fields are read or typed: never a success without the note.
+// A test of its own, so that neither sweep runs long.
+TEST_F(RecordFaultSweepTest, EveryRecordToolLosingTheConnectionWhileReadingFields) {
+  sweep("SX-", {{"Dataset.FindField", "0x800706BA:always"},
+                {"Field.Value", "0x800706BE:always"},
+                {"Field.DataType", "0x800401FD"}});
+}
+
 // The reading of a record's fields losing its connection: read again, or the error, never a
 // record with fields missing. The invoice has one line, so each sweep stays short.
 TEST_F(RecordFaultSweepTest, GetRecordReadsAgainOrAnswersTheLostConnection) {
   const ReadSweepTool tool{"get_record", {{"record_type", "SL_IV"}, {"reference", "IV-00005"}}, {}};
-  const std::vector<ReadSweepFault> faults = {
-      {"Dataset.FindField", "0x800706BA", "The RPC server is unavailable."},
-      {"Dataset.FindField", "0x800706BA:always", "The RPC server is unavailable."},
-      {"Field.Value", "0x80010108", "The object invoked has disconnected from its clients."},
-      {"Field.Value", "0x80010108:always", "The object invoked has disconnected from its clients."},
-      {"Field.DataType", "0x800706BE", "The remote procedure call failed."},
-      {"Field.DataType", "0x800401FD:always", "Object is not connected to server"},
-  };
+  const std::vector<ReadSweepFault> faults = test_support::lost_reading_faults();
   // Each field shown was found, typed and read: a failure point of each member at the least.
   const Json record = value("get_record", tool.arguments);
   std::size_t shown = record["main"].size();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,19 @@ struct ReadSweepFault {
   std::string code;     // "0x800706BA" or "0x800706BA:always"
   std::string message;  // the answer's text when the connection stays lost
 };
+
+// The connection lost while a field is found, read or typed, once and for good: the faults every
+// reading tool is swept with.
+inline std::vector<ReadSweepFault> lost_reading_faults() {
+  return {
+      {"Dataset.FindField", "0x800706BA", "The RPC server is unavailable."},
+      {"Dataset.FindField", "0x800706BA:always", "The RPC server is unavailable."},
+      {"Field.Value", "0x80010108", "The object invoked has disconnected from its clients."},
+      {"Field.Value", "0x80010108:always", "The object invoked has disconnected from its clients."},
+      {"Field.DataType", "0x800706BE", "The remote procedure call failed."},
+      {"Field.DataType", "0x800401FD:always", "Object is not connected to server"},
+  };
+}
 
 // Runs the sweep of `fault` over the reading `tool`; gives the number of runs in which the
 // failure showed. `hooks.expect_books_balanced` is not used.
