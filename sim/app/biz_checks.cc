@@ -259,8 +259,7 @@ Status check_party_kept(Database& db, const BizType& type, std::int64_t key, con
   if (same_party && same_currency && same_rate) return Ok{};
   const std::string table = type.party == PartySide::kSupplier ? "AP_KNOCKOFF" : "AR_KNOCKOFF";
   const std::string docno = text_of((*stored)[2].second);
-  std::string party(party_word(type.party));
-  party[0] = static_cast<char>(party[0] - 'A' + 'a');
+  const std::string party(party_noun(type.party));
   const std::string kept = same_party && same_currency
                                ? "; its exchange rate can't be changed."
                                : "; its " + party + " and currency can't be changed.";

@@ -40,10 +40,9 @@ Status check_currency(Database& db, BizRecord& record) {
                                    " WHERE CODE = " + sql_text(code));
     const std::string own = party ? currency_of(text_of((*party)[0].second)) : currency;
     if (own != currency) {
-      std::string word(party_word(side));
-      word[0] = static_cast<char>(word[0] - 'A' + 'a');
-      return ToolError::input("CURRENCYCODE must be " + own + ", the currency of " + word + " " +
-                              code + ", got " + currency + ".");
+      return ToolError::input("CURRENCYCODE must be " + own + ", the currency of " +
+                              std::string(party_noun(side)) + " " + code + ", got " + currency +
+                              ".");
     }
   }
   const std::int64_t rate = units_of(main.get("CURRENCYRATE"), 8);

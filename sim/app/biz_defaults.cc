@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/app/biz_currency.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
 
 namespace tallyra::sim {
 namespace {
-
-constexpr std::int64_t kOne = 100000000;  // a rate of 1 in units of 10^-8
 
 bool given(const BizRecord& record, std::string_view field) {
   return std::find(record.given.begin(), record.given.end(), field) != record.given.end();
@@ -21,21 +20,26 @@ bool has(const Section& main, std::string_view field) { return main.field(field)
 // The rate CURRENCY holds for the currency: the selling rate for what a customer owes, the
 // buying rate for what is owed to a supplier; 1 for the company's own currency or an unknown one.
 std::int64_t currency_rate(Database& database, const std::string& currency, PartySide side) {
-  if (currency.empty()) return kOne;
+  if (currency.empty()) return kRateOne;
   const char* column = side == PartySide::kSupplier ? "BUYINGRATE" : "SELLINGRATE";
   auto row = first_row(database, std::string("SELECT ") + column +
                                      " FROM CURRENCY WHERE CODE = " + sql_text(currency));
-  if (!row) return kOne;
+  if (!row) return kRateOne;
   const std::int64_t rate = units_of((*row)[0].second, 8);
-  return rate > 0 ? rate : kOne;
+  return rate > 0 ? rate : kRateOne;
 }
 
-void derive_rate(BizRecord& record, Database& database) {
+// CURRENCYRATE: the rate of the document's currency.
+void set_currency_rate(BizRecord& record, Database& database) {
   Section& main = record.main();
-  if (!has(main, "CURRENCYRATE") || given(record, "CURRENCYRATE")) return;
   const std::int64_t rate =
       currency_rate(database, text_of(main.get("CURRENCYCODE")), record.type.party);
   main.set("CURRENCYRATE", numeric_value(rate, 8));
+}
+
+void derive_rate(BizRecord& record, Database& database) {
+  if (!has(record.main(), "CURRENCYRATE") || given(record, "CURRENCYRATE")) return;
+  set_currency_rate(record, database);
 }
 
 // DUEDATE: DOCDATE plus the days of TERMS (none for no terms or unknown ones).
@@ -62,9 +66,9 @@ void derive_due_date(BizRecord& record, Database& database) {
 }  // namespace
 
 std::int64_t document_rate(const Section& main) {
-  if (main.rows.empty() || main.field("CURRENCYRATE") < 0) return kOne;
+  if (main.rows.empty() || main.field("CURRENCYRATE") < 0) return kRateOne;
   const std::int64_t rate = units_of(main.get("CURRENCYRATE"), 8);
-  return rate > 0 ? rate : kOne;
+  return rate > 0 ? rate : kRateOne;
 }
 
 void after_header_put(BizRecord& record, Database& database, std::string_view field, bool changed) {
@@ -86,12 +90,10 @@ void after_header_put(BizRecord& record, Database& database, std::string_view fi
 }
 
 void fill_missing_rate(BizRecord& record, Database& database) {
-  Section& main = record.main();
+  const Section& main = record.main();
   if (main.rows.empty() || !has(main, "CURRENCYRATE")) return;
   if (!std::holds_alternative<std::monostate>(main.get("CURRENCYRATE"))) return;
-  main.set("CURRENCYRATE",
-           numeric_value(
-               currency_rate(database, text_of(main.get("CURRENCYCODE")), record.type.party), 8));
+  set_currency_rate(record, database);
 }
 
 void fill_missing_due_date(BizRecord& record, Database& database) {

@@ -64,4 +64,8 @@ std::string_view party_word(PartySide side) {
   return side == PartySide::kSupplier ? "Supplier" : "Customer";
 }
 
+std::string_view party_noun(PartySide side) {
+  return side == PartySide::kSupplier ? "supplier" : "customer";
+}
+
 }  // namespace tallyra::sim

@@ -40,8 +40,10 @@ bool party_exists(Database& database, PartySide side, std::string_view code);
 std::optional<std::vector<std::pair<std::string, Value>>> first_row(Database& database,
                                                                     const std::string& sql);
 
-// The party's table (AR_CUSTOMER, AP_SUPPLIER) and the word messages use (Customer, Supplier).
+// The party's table (AR_CUSTOMER, AP_SUPPLIER) and the word messages use (Customer, Supplier;
+// customer, supplier within a sentence).
 std::string_view party_table(PartySide side);
 std::string_view party_word(PartySide side);
+std::string_view party_noun(PartySide side);
 
 }  // namespace tallyra::sim

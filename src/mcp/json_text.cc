@@ -34,12 +34,12 @@ class ValueBuilder {
     auto& members = frame.value->get_ref<Json::object_t&>();
     const std::size_t before = members.size();
     member_ = &members[name];
-    // The key is already there: the later value replaces the earlier one where it stands.
-    if (members.size() == before && repeated_in_params_ != nullptr && !*repeated_in_params_) {
-      const bool at_top = open_.size() == 1;
-      if (frame.in_params || (at_top && name == "params")) *repeated_in_params_ = name;
-    }
     member_in_params_ = frame.in_params || (open_.size() == 1 && name == "params");
+    // The key is already there: the later value replaces the earlier one where it stands.
+    const bool repeated = members.size() == before;
+    if (repeated && member_in_params_ && repeated_in_params_ != nullptr && !*repeated_in_params_) {
+      *repeated_in_params_ = name;
+    }
     return true;
   }
 

@@ -53,7 +53,8 @@ struct SweepHooks {
   std::function<void()> expect_books_balanced;
 };
 
-// Whether the code of a fault ("0x80010108:after") is one of the five of a lost connection.
+// Whether the code of a fault ("0x80010108:after") is one of the five of a lost connection (the
+// bridge's `is_lost_connection`, which the support code may not use, holds the same five).
 inline bool is_lost_code(std::string_view code) {
   std::string_view hex = code.substr(0, code.find(':'));
   if (hex.starts_with("0x") || hex.starts_with("0X")) hex.remove_prefix(2);
