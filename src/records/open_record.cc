@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,20 +86,21 @@ Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType&
   Result<platform::ComRef> object = find_business_object(app, type.code);
   if (!object) return object;
 
+  // From the strictest match to the loosest: the reference as given, then upper-cased, then the
+  // code as a master's table stores it; then the same for the trimmed reference. A document
+  // number or code is stored as it was written, blanks included, so " iv-1" opens " IV-1" and
+  // reaches IV-1 only when no " IV-1" exists. A reference of white space alone names no record.
   const std::string_view trimmed = text::trim(reference);
-  // A reference with white space around it may be a record's own: a document number is stored as
-  // it was written, blanks included. It is tried before its trimmed form, so that " IV-1" never
-  // opens IV-1 while a " IV-1" exists. A reference of white space alone names no record.
   std::vector<std::string> candidates;
-  if (!trimmed.empty() && trimmed.size() != reference.size()) {
-    candidates.emplace_back(reference);
-  }
-  add_candidate(candidates, std::string(trimmed));
-  const std::string upper = text::to_upper(trimmed);
-  add_candidate(candidates, upper);
-  if (type.kind != RecordKind::kDocument) {
+  const auto add_forms = [&](std::string_view form) {
+    add_candidate(candidates, std::string(form));
+    const std::string upper = text::to_upper(form);
+    add_candidate(candidates, upper);
+    if (type.kind == RecordKind::kDocument) return;
     if (auto stored = stored_code(app, type, upper)) add_candidate(candidates, std::move(*stored));
-  }
+  };
+  if (!trimmed.empty() && trimmed.size() != reference.size()) add_forms(reference);
+  add_forms(trimmed);
 
   Result<platform::ComRef> params = get_object_opt(**object, "Params");
   if (!params) return std::move(params).error();

@@ -12,14 +12,16 @@ namespace {
 
 bool lower(char c) { return c >= 'a' && c <= 'z'; }
 
-// The text of the field given as `name` (in any ASCII case), when it is non-empty text.
+// The text of the field given as `name` (in any ASCII case), as given, when it is more than white
+// space.
 std::optional<std::string> given_text(const Json& fields, std::string_view name) {
   if (!fields.is_object()) return std::nullopt;
   for (const auto& [key, value] : fields.items()) {
     if (!same_ascii_name(key, name) || !value.is_string()) continue;
-    const std::string_view text = text::trim(value.get_ref<const std::string&>());
+    const std::string& given = value.get_ref<const std::string&>();
+    const std::string_view text = text::trim(given);
     if (text.empty() || text == "<<New>>") return std::nullopt;
-    return std::string(text);
+    return given;
   }
   return std::nullopt;
 }
@@ -35,9 +37,14 @@ std::string record_words(const RecordType& type) {
 }
 
 WhereToLook stored_record_where(const RecordType& type, std::string_view reference) {
-  const std::string trimmed(text::trim(reference));
-  return {record_words(type) + " " + trimmed,
-          look_up_with_get_record(type.code, trimmed, type.kind == RecordKind::kDocument)};
+  // open_record tries a reference with white space around it as given before its trimmed form,
+  // which may name another record: such a reference is shown as given, in quotes.
+  const std::string_view trimmed = text::trim(reference);
+  const std::string shown = trimmed.empty() || trimmed.size() == reference.size()
+                                ? std::string(trimmed)
+                                : "\"" + std::string(reference) + "\"";
+  return {record_words(type) + " " + shown,
+          look_up_with_get_record(type.code, shown, type.kind == RecordKind::kDocument)};
 }
 
 WhereToLook new_record_where(const RecordType& type, const Json& fields) {
@@ -50,7 +57,8 @@ WhereToLook new_record_where(const RecordType& type, const Json& fields) {
     return {record_words(type),
             "look for it by its code with get_record (record_type " + code + ")"};
   }
-  const std::optional<std::string> party = given_text(fields, "CODE");
+  std::optional<std::string> party = given_text(fields, "CODE");
+  if (party) party = std::string(text::trim(*party));
   return {record_words(type) + (party ? " for " + *party : std::string()),
           "find its number with run_query (SELECT FIRST 5 DOCNO, DOCDATE FROM " + code +
               " ORDER BY DOCKEY DESC), then look for it by its number with get_record "

@@ -34,9 +34,11 @@ class WriteToolsTest : public RecordTest {
 
   // What the customer owes on its open receivables, as the outstanding and aging reports sum it.
   double outstanding() {
-    const std::vector<Json> rows =
-        query(std::string("SELECT SUM(DOCAMT - PAYMENTAMT) AS OWED FROM AR_IV WHERE CODE = '") +
-              kCustomer + "' AND CANCELLED = FALSE");
+    // Appended piece by piece: g++ 12 at -O2 warns, wrongly, of the same text joined by +.
+    std::string sql = "SELECT SUM(DOCAMT - PAYMENTAMT) AS OWED FROM AR_IV WHERE CODE = '";
+    sql += kCustomer;
+    sql += "' AND CANCELLED = FALSE";
+    const std::vector<Json> rows = query(sql);
     return rows.empty() ? -1 : rows.front().value("OWED", 0.0);
   }
 
@@ -349,28 +351,38 @@ TEST_F(WriteToolsTest, AKnockOffTakesTheNumberExactlyAsGiven) {
   expect_books_balanced();
 }
 
-// A number stored with a blank in front is a record of its own: every tool that opens a record
-// reaches it by that number, and the number trimmed opens the other record only when it is gone.
+// A number or code stored with a blank in front is a record of its own: every tool that opens a
+// record reaches it by that reference in any letter case, and the reference trimmed opens the
+// other record only when it is gone.
 TEST_F(WriteToolsTest, AReferenceWithBlanksAroundItOpensItsOwnRecordFirst) {
-  auto invoice_numbered = [](const char* number, int price) {
+  auto numbered = [](const char* type, const char* number, int price) {
     return Json{
-        {"record_type", "SL_IV"},
+        {"record_type", type},
         {"fields", {{"CODE", kCustomer}, {"DOCNO", number}}},
         {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", price}}})}};
   };
-  ASSERT_EQ(value("create_record", invoice_numbered("IV-REF", 10))["DOCNO"], "IV-REF");
-  ASSERT_EQ(value("create_record", invoice_numbered(" IV-REF", 20))["DOCNO"], " IV-REF");
+  ASSERT_EQ(value("create_record", numbered("SL_IV", "IV-REF", 10))["DOCNO"], "IV-REF");
+  ASSERT_EQ(value("create_record", numbered("SL_IV", " IV-REF", 20))["DOCNO"], " IV-REF");
   const double owed = outstanding();
 
   EXPECT_EQ(
-      value("get_record", {{"record_type", "SL_IV"}, {"reference", " IV-REF"}})["main"]["DOCAMT"],
+      value("get_record", {{"record_type", "SL_IV"}, {"reference", " iv-ref"}})["main"]["DOCAMT"],
       20);
   const Json updated = value("update_record", {{"record_type", "SL_IV"},
-                                               {"reference", " IV-REF"},
+                                               {"reference", " iv-ref"},
                                                {"fields", {{"DESCRIPTION", "Blank in front"}}}});
   EXPECT_EQ(updated["DOCNO"], " IV-REF");
+  // Should the connection drop, the answer sends the caller back by the reference as given.
+  fail_members("BizObject.Save=0x80010108:after");
+  EXPECT_EQ(error_text("update_record", {{"record_type", "SL_IV"},
+                                         {"reference", " iv-ref"},
+                                         {"fields", {{"DESCRIPTION", "Lost after Save"}}}}),
+            "The connection to Tallyra was lost after the sales invoice \" iv-ref\" was sent to be "
+            "changed, so it may have been changed. Before trying again, look for it by its number "
+            "with get_record (record_type SL_IV, reference \" iv-ref\").");
+  fail_members("");
   const Json cancelled =
-      value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", " IV-REF"}});
+      value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", " iv-ref"}});
   EXPECT_EQ(cancelled["DOCNO"], " IV-REF");
   EXPECT_EQ(cancelled["DOCAMT"], 20);
   EXPECT_NEAR(outstanding(), owed - 20, 0.005);
@@ -382,14 +394,38 @@ TEST_F(WriteToolsTest, AReferenceWithBlanksAroundItOpensItsOwnRecordFirst) {
   EXPECT_NE(untouched[0]["DESCRIPTION"], "Blank in front");
   expect_books_balanced();
 
-  const Json deleted = value("delete_record", {{"record_type", "SL_IV"}, {"reference", " IV-REF"}});
+  const Json deleted = value("delete_record", {{"record_type", "SL_IV"}, {"reference", " iv-ref"}});
   EXPECT_EQ(deleted["record"]["DOCNO"], " IV-REF");
   // Gone, its number trimmed names the other invoice.
   EXPECT_EQ(
-      value("get_record", {{"record_type", "SL_IV"}, {"reference", " IV-REF"}})["main"]["DOCNO"],
+      value("get_record", {{"record_type", "SL_IV"}, {"reference", " iv-ref"}})["main"]["DOCNO"],
       "IV-REF");
   EXPECT_NEAR(outstanding(), owed - 20, 0.005);
   expect_books_balanced();
+
+  // The source of a copy is found the same way.
+  ASSERT_EQ(value("create_record", numbered("SL_QT", "QT-REF", 30))["DOCNO"], "QT-REF");
+  ASSERT_EQ(value("create_record", numbered("SL_QT", " QT-REF", 40))["DOCNO"], " QT-REF");
+  const Json copied = value("create_record", {{"record_type", "SL_SO"},
+                                              {"fields", Json::object()},
+                                              {"copy_from", Json::array({"SL_QT", " qt-ref"})},
+                                              {"preview", true}});
+  ASSERT_EQ(copied["lines"].size(), 1u) << copied.dump();
+  EXPECT_EQ(copied["lines"][0]["UNITPRICE"], 40);
+
+  // A master's code: " custc" names " CUSTC", never CUSTC, and CUSTC once " CUSTC" is gone.
+  for (const char* code : {"CUSTC", " CUSTC"}) {
+    ASSERT_EQ(value("create_record", {{"record_type", "AR_CUSTOMER"},
+                                      {"fields", {{"CODE", code}, {"COMPANYNAME", code}}}})["CODE"],
+              code);
+  }
+  const Json gone =
+      value("delete_record", {{"record_type", "AR_CUSTOMER"}, {"reference", " custc"}});
+  EXPECT_EQ(gone["record"]["CODE"], " CUSTC");
+  EXPECT_EQ(query("SELECT CODE FROM AR_CUSTOMER WHERE CODE = 'CUSTC'").size(), 1u);
+  EXPECT_EQ(value("get_record",
+                  {{"record_type", "AR_CUSTOMER"}, {"reference", " custc"}})["main"]["CODE"],
+            "CUSTC");
 }
 
 TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
