@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -67,6 +68,20 @@ Result<CopySource> copy_source(platform::ComObject& app, const CopyFrom& from) {
   return copy;
 }
 
+// The refusal of a field given under two keys, in the header, a line or a row of another section.
+std::optional<std::string> given_twice(const CreateRecordParams& params) {
+  if (auto refused = field_given_twice(params.fields)) return refused;
+  if (auto refused = field_given_twice_in_rows("cdsDocDetail", params.lines)) return refused;
+  if (!params.other_sections.is_object()) return std::nullopt;
+  for (const auto& [name, rows] : params.other_sections.items()) {
+    if (!rows.is_array()) continue;
+    if (auto refused = field_given_twice_in_rows(name, rows.get_ref<const Json::array_t&>())) {
+      return refused;
+    }
+  }
+  return std::nullopt;
+}
+
 ToolFuture create_record(CreateRecordParams params, const McpServer& server) {
   Result<const RecordType*> type = find_record_type(params.record_type);
   if (!type) co_return error_result(std::move(type).error());
@@ -76,6 +91,7 @@ ToolFuture create_record(CreateRecordParams params, const McpServer& server) {
                                               " must be a number greater than zero"));
     }
   }
+  if (auto refused = given_twice(params)) co_return error_result(ToolError::input(*refused));
   if (auto refused = lines_out_of_bounds("cdsDocDetail", params.lines)) {
     co_return error_result(ToolError::input(*refused));
   }

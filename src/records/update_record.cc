@@ -72,7 +72,13 @@ ToolFuture update_record(UpdateRecordParams params, const McpServer& server) {
       }
     }
   }
+  if (auto refused = field_given_twice(params.fields)) {
+    co_return error_result(ToolError::input(*refused));
+  }
   if (params.replace_lines) {
+    if (auto refused = field_given_twice_in_rows("cdsDocDetail", *params.replace_lines)) {
+      co_return error_result(ToolError::input(*refused));
+    }
     if (auto refused = lines_out_of_bounds("cdsDocDetail", *params.replace_lines)) {
       co_return error_result(ToolError::input(*refused));
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "records/field_type_word.h"
@@ -16,6 +17,36 @@ namespace tallyra {
 namespace {
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = fold(c);
+  return out;
+}
+
+bool name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether `message` names `field`, spelt as the application spells it, as a word of its own.
+bool names_field(std::string_view message, std::string_view field) {
+  if (field.empty()) return false;
+  for (std::size_t at = message.find(field); at != std::string_view::npos;
+       at = message.find(field, at + 1)) {
+    const std::size_t end = at + field.size();
+    if ((at == 0 || !name_char(message[at - 1])) &&
+        (end == message.size() || !name_char(message[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The application's refusal of a put into `field`, prefixed with the field's name unless it
+// names the field itself, so that the name is given once.
+std::string put_refusal(const std::string& field, const std::string& message) {
+  return names_field(message, field) ? message : field + ": " + message;
+}
 
 std::string settable_names(const std::vector<FieldInfo>& fields) {
   std::string names;
@@ -57,7 +88,7 @@ Status write_one(platform::ComObject& dataset, const std::vector<FieldInfo>& fie
     }
   }
   if (Status put = put_property(**object, "Value", std::move(*converted)); !put) {
-    return ToolError::input(field->name + ": " + put.error().text());
+    return ToolError::input(put_refusal(field->name, put.error().text()));
   }
   return Ok{};
 }
@@ -70,6 +101,33 @@ bool same_ascii_name(std::string_view a, std::string_view b) {
     if (fold(a[i]) != fold(b[i])) return false;
   }
   return true;
+}
+
+std::optional<std::string> field_given_twice(const Json& fields) {
+  if (!fields.is_object()) return std::nullopt;
+  // Folded name -> the key that gave it first.
+  std::unordered_map<std::string, const std::string*> seen;
+  seen.reserve(fields.size());
+  for (const auto& member : fields.items()) {
+    const std::string& key = member.key();
+    const auto [first, added] = seen.emplace(folded(key), &key);
+    if (!added) {
+      return "Keys " + *first->second + " and " + key + " name the same field; give it once";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> field_given_twice_in_rows(std::string_view section,
+                                                     const std::vector<Json>& rows) {
+  std::size_t n = 0;
+  for (const Json& row : rows) {
+    ++n;
+    if (auto refused = field_given_twice(row)) {
+      return std::string(section) + " line " + std::to_string(n) + ": " + *refused;
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::pair<std::string, Json>> code_first(const Json& fields) {

@@ -295,6 +295,34 @@ TEST_F(WriteToolsTest, BadInputChangesNothing) {
          Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 9e10}, {"UNITPRICE", 9e10}}})}},
        "cdsDocDetail line 1: QTY x UNITPRICE must be between -999999999999.99 and "
        "999999999999.99, the largest amount kept exactly to the cent"},
+      // Field names match without regard to case: two keys that name one field are refused
+      // rather than the later one taken.
+      {"create_record",
+       {{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}, {"DESCRIPTION", "first"}, {"Description", "second"}}}},
+       "Keys DESCRIPTION and Description name the same field; give it once"},
+      {"create_record",
+       {{"record_type", "SL_IV"},
+        {"fields", {{"CODE", kCustomer}}},
+        {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}},
+                               {{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"qty", 1000}}})}},
+       "cdsDocDetail line 2: Keys QTY and qty name the same field; give it once"},
+      {"create_record",
+       {{"record_type", "AR_CUSTOMER"},
+        {"fields", {{"CODE", "300-Z0010"}, {"COMPANYNAME", "Twice Sdn. Bhd."}}},
+        {"other_sections",
+         {{"cdsBranch", Json::array({{{"BRANCHNAME", "A"}, {"branchName", "B"}}})}}}},
+       "cdsBranch line 1: Keys BRANCHNAME and branchName name the same field; give it once"},
+      {"update_record",
+       {{"record_type", "SL_IV"},
+        {"reference", "IV-00402"},
+        {"fields", {{"description", "first"}, {"DESCRIPTION", "second"}}}},
+       "Keys description and DESCRIPTION name the same field; give it once"},
+      {"update_record",
+       {{"record_type", "SL_IV"},
+        {"reference", "IV-00402"},
+        {"replace_lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"Qty", 1}, {"QTY", 1000}}})}},
+       "cdsDocDetail line 1: Keys Qty and QTY name the same field; give it once"},
   };
   for (const Case& c : cases) {
     const std::string got = error_text(c.tool, c.arguments);
