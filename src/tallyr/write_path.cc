@@ -64,15 +64,16 @@ Result<WriteObject> find_write_object(platform::ComObject& app, std::string_view
   return WriteObject(std::move(*found));
 }
 
-Json with_summary_note(Json answer, const ToolError& reason) {
+Json with_summary_note(Json answer, const ToolError& reason, std::string_view how_to_look) {
   answer["summary_unavailable"] = "The record was saved, but reading it back failed (" +
                                   reason.text() +
-                                  "). Do not write it again: look it up with get_record.";
+                                  "). Do not write it again: " + std::string(how_to_look) + ".";
   return answer;
 }
 
 Result<Json> commit_and_read(WriteObject& object, Commit step, WriteMark& mark,
-                             const ReadBack& read_back, const ReadWhatCan& read_what_can) {
+                             const ReadBack& read_back, const ReadWhatCan& read_what_can,
+                             std::string_view how_to_look) {
   mark.sent = true;
   if (Status done = call_method(*object, step == Commit::kSave ? "Save" : "Delete"); !done) {
     return std::move(done).error();
@@ -81,7 +82,7 @@ Result<Json> commit_and_read(WriteObject& object, Commit step, WriteMark& mark,
   Result<Json> read = read_back(*object);
   if (read) return read;
   if (is_lost_connection(read.error())) mark.lost_after = read.error().hresult();
-  return with_summary_note(read_what_can(*object), read.error());
+  return with_summary_note(read_what_can(*object), read.error(), how_to_look);
 }
 
 Result<Json> run_write_job(AppSlot& slot, const WriteJob& job) {

@@ -76,16 +76,22 @@ using ReadBack = std::function<Result<Json>(platform::ComObject& business_object
 // What can still be read once ReadBack failed: each part that fails is left out.
 using ReadWhatCan = std::function<Json(platform::ComObject& business_object)>;
 
+// How the "summary_unavailable" note sends the caller to the record when the caller knows it by
+// its own key fields.
+inline constexpr std::string_view kLookItUpWithGetRecord = "look it up with get_record";
+
 // The one answer after Save or Delete. Sets the mark, calls the member; its failure is the answer
 // (the job turns a lost connection into `maybe_done_message`). On success the object is settled
 // and `read_back` is the answer; when it fails, `read_what_can` with "summary_unavailable": "The
-// record was saved, but reading it back failed ({reason}). Do not write it again: look it up with
-// get_record." A lost connection in that read is kept in the mark.
+// record was saved, but reading it back failed ({reason}). Do not write it again: {how_to_look}."
+// A lost connection in that read is kept in the mark.
 Result<Json> commit_and_read(WriteObject& object, Commit step, WriteMark& mark,
-                             const ReadBack& read_back, const ReadWhatCan& read_what_can);
+                             const ReadBack& read_back, const ReadWhatCan& read_what_can,
+                             std::string_view how_to_look = kLookItUpWithGetRecord);
 
 // `answer` with the "summary_unavailable" note of `reason` added last.
-Json with_summary_note(Json answer, const ToolError& reason);
+Json with_summary_note(Json answer, const ToolError& reason,
+                       std::string_view how_to_look = kLookItUpWithGetRecord);
 
 // The COM work of one write: everything from the logged-in application to the answer.
 using WriteWork = std::function<Result<Json>(platform::ComObject& app, WriteMark& mark)>;

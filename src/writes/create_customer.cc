@@ -25,12 +25,14 @@ ToolFuture create_customer(CreateCustomerParams params, const McpServer& server)
     }
   }
   const std::string code = text::to_upper(params.code);
-  WhereToLook where{"customer " + code, "look for it with search_customers (text " + code + ")"};
+  CallerNaming naming{
+      Json::object({{"CODE", code}}),
+      {"customer " + code, "look for it with search_customers (text " + code + ")"}};
   FillFn fill = [params = std::move(params)](platform::ComObject& object) {
     return fill_new_customer(params, object);
   };
   WriteJob job =
-      new_record_job("AR_CUSTOMER", CUSTOMER_KEY_FIELDS, std::move(fill), std::move(where));
+      new_record_job("AR_CUSTOMER", CUSTOMER_KEY_FIELDS, std::move(fill), std::move(naming));
   Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   co_return posting_answer(std::move(reply));
 }

@@ -46,12 +46,13 @@ ToolFuture create_customer_payment(CreatePaymentParams params, const McpServer& 
   if (total > params.amount + 0.005) {
     co_return error_result(ToolError::input("Knock-off total exceeds the payment amount"));
   }
-  WhereToLook where = document_stored_check("customer payment", "AR_PM", params.doc_no,
-                                            text::to_upper(params.customer_code), "statement");
+  CallerNaming naming = document_naming("customer payment", "AR_PM", params.doc_no,
+                                        text::to_upper(params.customer_code),
+                                        text::trim(params.doc_date), "statement");
   FillFn fill = [params = std::move(params), day = *day](platform::ComObject& object) {
     return fill_new_customer_payment(params, day, object);
   };
-  WriteJob job = new_record_job("AR_PM", PAYMENT_KEY_FIELDS, std::move(fill), std::move(where));
+  WriteJob job = new_record_job("AR_PM", PAYMENT_KEY_FIELDS, std::move(fill), std::move(naming));
   Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   co_return posting_answer(std::move(reply));
 }

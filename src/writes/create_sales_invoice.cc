@@ -46,13 +46,13 @@ ToolFuture create_sales_invoice(CreateInvoiceParams params, const McpServer& ser
   if (std::optional<std::string> refused = invoice_out_of_bounds(params.lines)) {
     co_return error_result(ToolError::input(*refused));
   }
-  WhereToLook where =
-      document_stored_check("sales invoice", "SL_IV", params.doc_no,
-                            text::to_upper(params.customer_code), "outstanding_invoices");
+  CallerNaming naming =
+      document_naming("sales invoice", "SL_IV", params.doc_no, text::to_upper(params.customer_code),
+                      text::trim(params.doc_date), "outstanding_invoices");
   FillFn fill = [params = std::move(params), day = *day](platform::ComObject& object) {
     return fill_new_sales_invoice(params, day, object);
   };
-  WriteJob job = new_record_job("SL_IV", INVOICE_KEY_FIELDS, std::move(fill), std::move(where));
+  WriteJob job = new_record_job("SL_IV", INVOICE_KEY_FIELDS, std::move(fill), std::move(naming));
   Result<Json> reply = co_await run_write(server.com_worker(), std::move(job));
   co_return posting_answer(std::move(reply));
 }

@@ -41,11 +41,26 @@ Result<Json> read_key_fields(platform::ComObject& business_object,
   return summary;
 }
 
+// The key fields in the list's order: each as read, or else as the caller gave it.
+Json named_as_given(const Json& read, std::span<const std::string_view> key_fields,
+                    const Json& given) {
+  Json out = Json::object();
+  for (const std::string_view name : key_fields) {
+    const std::string key(name);
+    if (auto it = read.find(key); it != read.end()) {
+      out[key] = *it;
+    } else if (auto from = given.find(key); from != given.end()) {
+      out[key] = *from;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<Json> save_new_biz_object(platform::ComObject& app, std::string_view object_name,
                                  std::span<const std::string_view> key_fields, const FillFn& fill,
-                                 WriteMark& mark) {
+                                 const CallerNaming& naming, WriteMark& mark) {
   Result<WriteObject> object = find_write_object(app, object_name);
   if (!object) return std::move(object).error();
   if (Status made = call_method(**object, "New"); !made) return std::move(made).error();
@@ -53,25 +68,36 @@ Result<Json> save_new_biz_object(platform::ComObject& app, std::string_view obje
   return commit_and_read(
       *object, Commit::kSave, mark,
       [&](platform::ComObject& saved) { return read_key_fields(saved, key_fields, false); },
-      [&](platform::ComObject& saved) { return *read_key_fields(saved, key_fields, true); });
+      [&](platform::ComObject& saved) {
+        return named_as_given(*read_key_fields(saved, key_fields, true), key_fields, naming.given);
+      },
+      naming.where.how_to_look);
 }
 
-WhereToLook document_stored_check(std::string_view words, std::string_view type,
-                                  const std::string& doc_no, const std::string& customer,
-                                  std::string_view listing) {
+CallerNaming document_naming(std::string_view words, std::string_view type,
+                             const std::string& doc_no, const std::string& customer,
+                             std::string_view doc_date, std::string_view listing) {
+  CallerNaming naming;
+  if (!doc_no.empty()) naming.given["DOCNO"] = doc_no;
+  naming.given["CODE"] = customer;
   if (!doc_no.empty()) {
-    return {std::string(words) + " " + doc_no, look_up_with_get_record(type, doc_no, true)};
+    naming.where = {std::string(words) + " " + doc_no, look_up_with_get_record(type, doc_no, true)};
+    return naming;
   }
-  return {std::string(words) + " for customer " + customer,
-          "look for it with " + std::string(listing) + " for customer " + customer +
-              ", then by its number with get_record (record_type " + std::string(type) + ")"};
+  naming.where = {std::string(words) + " for customer " + customer,
+                  "look for the one dated " + std::string(doc_date) + " with " +
+                      std::string(listing) + " for customer " + customer +
+                      ", then by its number with get_record (record_type " + std::string(type) +
+                      ")"};
+  return naming;
 }
 
 WriteJob new_record_job(std::string_view object_name, std::span<const std::string_view> key_fields,
-                        FillFn fill, WhereToLook where) {
-  WriteWork work = [name = std::string(object_name), key_fields, fill = std::move(fill)](
-                       platform::ComObject& app, WriteMark& mark) {
-    return save_new_biz_object(app, name, key_fields, fill, mark);
+                        FillFn fill, CallerNaming naming) {
+  WhereToLook where = naming.where;
+  WriteWork work = [name = std::string(object_name), key_fields, fill = std::move(fill),
+                    naming = std::move(naming)](platform::ComObject& app, WriteMark& mark) {
+    return save_new_biz_object(app, name, key_fields, fill, naming, mark);
   };
   return WriteJob{WriteVerb::kSave, std::move(where), std::move(work)};
 }

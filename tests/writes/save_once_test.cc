@@ -74,8 +74,8 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
            "look for it by its number with get_record (record_type SL_IV, reference IV-LOST1)."},
       {"BizObject.Save=0x80010108", invoice_args(), "create_sales_invoice", "SL_IV", 0,
        "The connection to Tallyra was lost after the sales invoice for customer 300-A0001" + tail +
-           "look for it with outstanding_invoices for customer 300-A0001, then by its number "
-           "with get_record (record_type SL_IV)."},
+           "look for the one dated 2026-12-02 with outstanding_invoices for customer 300-A0001, "
+           "then by its number with get_record (record_type SL_IV)."},
       {"BizObject.Save=0x800706ba:after",
        {{"customer_code", "300-a0001"},
         {"doc_date", "2026-12-02"},
@@ -86,8 +86,8 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
        1,
        "The connection to Tallyra was lost after the customer payment for customer 300-A0001" +
            tail +
-           "look for it with statement for customer 300-A0001, then by its number with "
-           "get_record (record_type AR_PM)."},
+           "look for the one dated 2026-12-02 with statement for customer 300-A0001, then by its "
+           "number with get_record (record_type AR_PM)."},
       {"BizObject.Save=0x80010108:after",
        {{"code", "p-lost"}, {"company_name", "Lost"}},
        "create_customer",
@@ -123,8 +123,61 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
   EXPECT_TRUE(saved.contains("DOCNO")) << saved.dump();
   EXPECT_EQ(saved["summary_unavailable"],
             "The record was saved, but reading it back failed (The remote procedure call "
-            "failed.). Do not write it again: look it up with get_record.");
+            "failed.). Do not write it again: look for the one dated 2026-12-02 with "
+            "outstanding_invoices for customer 300-A0001, then by its number with get_record "
+            "(record_type SL_IV).");
   EXPECT_EQ(log_lines_with("reconnecting"), reconnects + 1);
+}
+
+// Saved, and nothing can be read back: the answer still names the record by what the caller gave,
+// and where the application numbered it, says where to find it.
+TEST_F(SaveOnceTest, ASaveThatCannotBeReadBackIsNamedAsTheCallerGaveIt) {
+  struct Case {
+    const char* rule;  // every read after the fill's two (or one) section look-ups fails
+    const char* tool;
+    Json arguments;
+    const char* table;
+    std::string answer;
+  };
+  const std::string saved =
+      R"({"summary_unavailable":"The record was saved, but reading it back failed (The remote )"
+      R"(procedure call failed.). Do not write it again: )";
+  const std::vector<Case> cases = {
+      {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args("IV-NAMED1"),
+       "SL_IV",
+       R"({"DOCNO":"IV-NAMED1","CODE":"300-A0001",)" + saved.substr(1) +
+           R"(look for it by its number with get_record (record_type SL_IV, reference )"
+           R"(IV-NAMED1)."})"},
+      {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args(), "SL_IV",
+       R"({"CODE":"300-A0001",)" + saved.substr(1) +
+           R"(look for the one dated 2026-12-02 with outstanding_invoices for customer )"
+           R"(300-A0001, then by its number with get_record (record_type SL_IV)."})"},
+      {"BizObject.DataSets=0x800706be:always@2",
+       "create_customer_payment",
+       {{"customer_code", "300-a0001"},
+        {"doc_date", " 2026-12-03 "},
+        {"amount", 1},
+        {"payment_method", "310-001"}},
+       "AR_PM",
+       R"({"CODE":"300-A0001",)" + saved.substr(1) +
+           R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
+           R"(its number with get_record (record_type AR_PM)."})"},
+      {"BizObject.DataSets=0x800706be:always@3",
+       "create_customer",
+       {{"code", "p-named"}, {"company_name", "Named"}},
+       "AR_CUSTOMER",
+       R"({"CODE":"P-NAMED",)" + saved.substr(1) +
+           R"(look for it with search_customers (text P-NAMED)."})"},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t before = count(c.table);
+    fail_members(c.rule);
+    const std::string answer = text(c.tool, c.arguments);
+    fail_members("");
+    EXPECT_EQ(answer, c.answer) << c.tool;
+    EXPECT_EQ(count(c.table), before + 1) << c.tool;
+    expect_books_balanced();
+  }
 }
 
 TEST_F(SaveOnceTest, ARefusedSaveIsTheApplicationsMessageAndNotRetried) {
