@@ -1,7 +1,7 @@
 // The application's rules of the books, met through the record tools: masters in use are kept,
-// a paid document keeps its party, codes and numbers are real ones, documents post something,
-// values fit their fields, and a preview is refused where its save would be. Every refusal
-// leaves the books as they were.
+// a paid document keeps its party, a currency code is one code however it is padded, codes and
+// numbers are real ones, documents post something, values fit their fields, and a preview is
+// refused where its save would be. Every refusal leaves the books as they were.
 #include <string>
 #include <vector>
 
@@ -182,6 +182,17 @@ TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
        {{"record_type", "SL_IV"}, {"reference", doc_no}, {"fields", {{"CURRENCYRATE", 5}}}},
        "Document " + doc_no +
            " has been knocked off by other documents; its exchange rate can't be changed."},
+      // A currency is one of CURRENCY, for a party and for a document without one.
+      {"create_record",
+       {{"record_type", "AR_CUSTOMER"},
+        {"fields", {{"CODE", "300-ZY001"}, {"COMPANYNAME", "Zy"}, {"CURRENCYCODE", "XYZ"}}}},
+       "Currency XYZ not found."},
+      {"create_record",
+       {{"record_type", "GL_JE"},
+        {"fields", {{"DESCRIPTION", "Accrual"}, {"CURRENCYCODE", " XYZ"}}},
+        {"lines",
+         Json::array({{{"CODE", "803-000"}, {"DR", 10}}, {{"CODE", "410-000"}, {"CR", 10}}})}},
+       "Currency XYZ not found."},
   };
   const std::vector<std::int64_t> before = written_tables();
   const auto owed_home = owed(kCustomer);
@@ -192,6 +203,46 @@ TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
   EXPECT_EQ(written_tables(), before);
   EXPECT_EQ(owed(kCustomer), owed_home);
   EXPECT_EQ(owed(kForeign), owed_foreign);
+  expect_books_balanced();
+}
+
+TEST_F(BooksRulesTest, ABlankPaddedCurrencyCodeIsTheCurrencyAtItsOwnRate) {
+  constexpr const char* kForeign = "300-W0001";  // billed in US dollars, 4.4375 in CURRENCY
+  const auto before = owed(kForeign);
+  Json arguments = invoice(
+      kForeign,
+      Json::array(
+          {{{"ACCOUNT", "500-000"}, {"DESCRIPTION", "Export"}, {"QTY", 1}, {"UNITPRICE", 100}}}));
+  arguments["fields"]["CURRENCYCODE"] = " USD";
+  const std::string doc_no = value("create_record", arguments)["DOCNO"];
+  const std::string head =
+      "SELECT CURRENCYCODE, CURRENCYRATE, DOCAMT, LOCALDOCAMT FROM SL_IV WHERE DOCNO = '" + doc_no +
+      "'";
+  const Json stored = {
+      {"CURRENCYCODE", "USD"}, {"CURRENCYRATE", 4.4375}, {"DOCAMT", 100}, {"LOCALDOCAMT", 443.75}};
+  EXPECT_EQ(first(head), stored);
+  const std::string ledger =
+      "SELECT g.CODE, g.CURRENCYCODE, g.LOCALDR, g.LOCALCR FROM GL_TRANS g JOIN SL_IV d ON "
+      "d.DOCKEY = g.FROMDOCKEY WHERE d.DOCNO = '" +
+      doc_no + "' ORDER BY g.DOCKEY";
+  const std::vector<Json> posted = {
+      {{"CODE", kForeign}, {"CURRENCYCODE", "USD"}, {"LOCALDR", 443.75}, {"LOCALCR", 0}},
+      {{"CODE", "500-000"}, {"CURRENCYCODE", "USD"}, {"LOCALDR", 0}, {"LOCALCR", 443.75}}};
+  EXPECT_EQ(query(ledger), posted);
+  // The customer owes 443.75 more in ringgit, 100 more in its open documents (in US dollars).
+  auto after = owed(kForeign);
+  EXPECT_NEAR(after.first - before.first, 443.75, 0.001);
+  EXPECT_NEAR(after.second - before.second, 100, 0.001);
+
+  // Given again, padded, the code is no change: the invoice keeps its currency and its rate.
+  EXPECT_EQ(value("update_record", {{"record_type", "SL_IV"},
+                                    {"reference", doc_no},
+                                    {"fields", {{"CURRENCYCODE", " USD"}}}})["updated"],
+            true);
+  EXPECT_EQ(first(head), stored);
+  EXPECT_EQ(query(ledger), posted);
+  EXPECT_EQ(owed(kForeign), after);
+  expect_books_balanced();
 }
 
 TEST_F(BooksRulesTest, CodesAndNumbersAreRealOnes) {
