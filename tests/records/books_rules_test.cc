@@ -1,7 +1,8 @@
 // The application's rules of the books, met through the record tools: masters in use are kept,
 // a paid document keeps its party, a currency code is one code however it is padded, codes and
-// numbers are real ones, documents post something, values fit their fields, and a preview is
-// refused where its save would be. Every refusal leaves the books as they were.
+// numbers are real ones, documents post something to accounts of the chart, values fit their
+// fields, and a preview is refused where its save would be. Every refusal leaves the books as
+// they were.
 #include <string>
 #include <vector>
 
@@ -300,6 +301,11 @@ TEST_F(BooksRulesTest, ADocumentPostsSomethingAndNeverLessThanNothing) {
       {invoice(kCustomer, Json::array()), "The document needs at least one line."},
       {{{"record_type", "GL_JE"}, {"fields", {{"DESCRIPTION", "Nothing"}}}},
        "The document needs at least one line."},
+      // Every line posts to an account of the chart, never to none.
+      {{{"record_type", "GL_JE"},
+        {"fields", {{"DESCRIPTION", "Accrual"}}},
+        {"lines", Json::array({{{"CODE", "803-000"}, {"DR", 10}}, {{"CR", 10}}})}},
+       "Account can't be empty (line 2)."},
       {invoice(kCustomer,
                Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 10}},
                             {{"ITEMCODE", "RICE-5KG"}, {"QTY", -6}, {"UNITPRICE", 10}}})),
@@ -322,6 +328,44 @@ TEST_F(BooksRulesTest, ADocumentPostsSomethingAndNeverLessThanNothing) {
   EXPECT_EQ(credited["DOCAMT"], 10.0);
   const Json cent = value("create_record", payment(kCustomer, 0.01, Json::array()));
   EXPECT_EQ(cent["DOCAMT"], 0.01);
+}
+
+TEST_F(BooksRulesTest, ALineWithoutAnAccountGoesToTheDefaultAccountOfItsSide) {
+  // What the ledger holds on an account, debit positive.
+  auto balance = [&](const std::string& account) {
+    return first(
+               "SELECT COALESCE(SUM(LOCALDR - LOCALCR), 0) AS BALANCE FROM GL_TRANS WHERE "
+               "CANCELLED = FALSE AND CODE = '" +
+               account + "'")["BALANCE"]
+        .get<double>();
+  };
+  struct Case {
+    const char* type;
+    const char* party;
+    const char* account;  // where the line goes
+    double party_moves;   // what the party's account moves by, debit positive
+  };
+  const Case cases[] = {
+      {"SL_IV", kCustomer, "500-000", 80},
+      {"PH_PI", "400-E0001", "600-000", -80},
+  };
+  for (const Case& c : cases) {
+    const double party = balance(c.party);
+    const double account = balance(c.account);
+    const Json created = value(
+        "create_record",
+        {{"record_type", c.type},
+         {"fields", {{"CODE", c.party}, {"DOCDATE", "2026-12-01"}}},
+         {"lines", Json::array({{{"DESCRIPTION", "Freight"}, {"QTY", 1}, {"UNITPRICE", 80}}})}});
+    EXPECT_EQ(first("SELECT LIST(CODE, ' ') AS CODES FROM (SELECT g.CODE FROM GL_TRANS g JOIN " +
+                    std::string(c.type) + " d ON d.DOCKEY = g.FROMDOCKEY WHERE d.DOCNO = '" +
+                    created["DOCNO"].get<std::string>() + "' ORDER BY g.CODE)")["CODES"],
+              std::string(c.party) + " " + c.account)
+        << c.type;
+    EXPECT_NEAR(balance(c.party) - party, c.party_moves, 0.001) << c.type;
+    EXPECT_NEAR(balance(c.account) - account, -c.party_moves, 0.001) << c.type;
+  }
+  expect_books_balanced();
 }
 
 TEST_F(BooksRulesTest, ValuesThatDoNotFitAreTheApplicationsOwnRefusals) {

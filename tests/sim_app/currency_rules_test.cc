@@ -1,9 +1,10 @@
-// A document's currency, rate and discounts: amounts in the company's currency are worked out
-// without ever wrapping around and refused past what their columns hold, a document is in its
-// party's currency (one currency code, however blank-padded it is put, read the same by every
-// rule) at a rate above zero (1 in the company's own), a discount neither raises a line nor takes
-// it below nothing, and a document that knocks off or is knocked off keeps its rate. Every
-// refusal stores nothing and leaves the books balanced.
+// A document's currency, rate, discounts and accounts: amounts in the company's currency are
+// worked out without ever wrapping around and refused past what their columns hold, a document is
+// in its party's currency (one currency code, however blank-padded it is put, read the same by
+// every rule) at a rate above zero (1 in the company's own), a discount neither raises a line nor
+// takes it below nothing, every ledger line goes to an account of the chart, and a document that
+// knocks off or is knocked off keeps its rate. Every refusal stores nothing and leaves the books
+// balanced.
 #include <optional>
 #include <vector>
 
@@ -12,9 +13,11 @@
 namespace tallyra::sim {
 namespace {
 
-constexpr const char* kHome = "300-A0001";     // billed in ringgit
-constexpr const char* kForeign = "300-W0001";  // billed in US dollars, 4.4375 in CURRENCY
+constexpr const char* kHome = "300-A0001";      // billed in ringgit
+constexpr const char* kForeign = "300-W0001";   // billed in US dollars, 4.4375 in CURRENCY
+constexpr const char* kSupplier = "400-E0001";  // bills in ringgit
 // Made by the test that needs them, straight in the database.
+constexpr const char* kNoAccount = "300-Z0001";   // no account of its own in GL_ACC
 constexpr const char* kNoCurrency = "300-Z0002";  // in XYZ, which CURRENCY does not hold
 
 class CurrencyRulesTest : public DemoBooksTest {
@@ -158,10 +161,17 @@ TEST_F(CurrencyRulesTest, WhatTheBooksCannotHoldIsRefusedAndNothingIsStored) {
       {{u"SL_IV", invoice(kHome), {{"500-000", 2, 10}, {"501-000", -1, 10, 5}}},
        "Post: DISCAMT can't be more than the line's amount before discount (-10.00), got 5.00 "
        "(line 2)."},
+      // Every ledger line goes to an account of the chart: a line's own, and the party's.
+      {{u"SL_IV", invoice(kHome), {{"500-000", 1, 10}, {"599-999", 1, 10}}},
+       "Save: Account 599-999 not found (line 2)."},
+      {{u"AR_PM", payment(kNoAccount, 10), {}}, "Save: Account 300-Z0001 not found."},
   };
-  // A customer as older books may hold it, in a currency that is no longer in CURRENCY.
+  // Two customers as older books may hold them: one without its own account, one in a currency
+  // that is no longer in CURRENCY.
   ASSERT_TRUE(database_->execute(
       {"INSERT INTO AR_CUSTOMER (CODE, COMPANYNAME, CURRENCYCODE, OUTSTANDING) VALUES ('" +
+           std::string(kNoAccount) + "', 'No account', 'MYR', 0)",
+       "INSERT INTO AR_CUSTOMER (CODE, COMPANYNAME, CURRENCYCODE, OUTSTANDING) VALUES ('" +
            std::string(kNoCurrency) + "', 'Gone currency', 'XYZ', 0)",
        "INSERT INTO GL_ACC (DOCKEY, CODE, DESCRIPTION, ACCTYPE) VALUES (990001, '" +
            std::string(kNoCurrency) + "', 'Gone currency', 'CA')"}));
@@ -222,6 +232,27 @@ TEST_F(CurrencyRulesTest, ABlankPaddedCodeIsTheCurrencyItNamesAtItsOwnRate) {
   ASSERT_EQ(call(object, u"Save"), "");
   EXPECT_EQ(scalar(head + "SL_IV WHERE DOCKEY = " + key), "USD 4.43750000 443.75");
   EXPECT_EQ(scalar(ledger), posted);
+  expect_books_balance();
+}
+
+TEST_F(CurrencyRulesTest, ALineWithoutAnAccountGoesToTheDefaultAccountOfItsSide) {
+  struct Case {
+    Document document;
+    std::string posted;  // the document's ledger lines, account:debit:credit
+  };
+  const Case cases[] = {
+      {{u"SL_IV", invoice(kHome), {{"", 1, 100}}}, "300-A0001:100.00:0.00 500-000:0.00:100.00"},
+      {{u"PH_PI", invoice(kSupplier), {{"", 1, 100}}}, "600-000:100.00:0.00 400-E0001:0.00:100.00"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(first_refusal(c.document), "");
+    const std::string table(platform::utf16_to_utf8(c.document.type));
+    EXPECT_EQ(scalar("SELECT LIST(LINE, ' ') FROM (SELECT CODE || ':' || LOCALDR || ':' || LOCALCR "
+                     "AS LINE FROM GL_TRANS WHERE FROMDOCKEY = (SELECT MAX(DOCKEY) FROM " +
+                     table + ") ORDER BY DOCKEY)"),
+              c.posted)
+        << table;
+  }
   expect_books_balance();
 }
 
