@@ -103,6 +103,7 @@ Status save_master(BizRecord& record, Database& db) {
     }
   }
   if (Status checked = check_references(db, record); !checked) return checked;
+  if (Status kept = refuse_currency_change(db, record); !kept) return kept;
   if (type.family == BizFamily::kParty) main.set("OUTSTANDING", Value{});  // kept by the books
   if (type.family == BizFamily::kItem) main.set("BALSQTY", Value{});
 

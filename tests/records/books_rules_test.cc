@@ -1,8 +1,8 @@
 // The application's rules of the books, met through the record tools: masters in use are kept,
-// a paid document keeps its party, a currency code is one code however it is padded, codes and
-// numbers are real ones, documents post something to accounts of the chart, values fit their
-// fields, and a preview is refused where its save would be. Every refusal leaves the books as
-// they were.
+// a paid document keeps its party, a party with documents keeps its currency, a currency code is
+// one code however it is padded, codes and numbers are real ones, documents post something to
+// accounts of the chart, values fit their fields, and a preview is refused where its save would
+// be. Every refusal leaves the books as they were.
 #include <string>
 #include <vector>
 
@@ -183,6 +183,17 @@ TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
        {{"record_type", "SL_IV"}, {"reference", doc_no}, {"fields", {{"CURRENCYRATE", 5}}}},
        "Document " + doc_no +
            " has been knocked off by other documents; its exchange rate can't be changed."},
+      // A party's documents are in its currency, so it keeps it while any is not cancelled.
+      {"update_record",
+       {{"record_type", "AR_CUSTOMER"},
+        {"reference", kForeign},
+        {"fields", {{"CURRENCYCODE", "SGD"}}}},
+       "Customer 300-W0001 has documents that are not cancelled; its currency can't be changed."},
+      {"update_record",
+       {{"record_type", "AP_SUPPLIER"},
+        {"reference", "400-S0001"},
+        {"fields", {{"CURRENCYCODE", "MYR"}}}},
+       "Supplier 400-S0001 has documents that are not cancelled; its currency can't be changed."},
       // A currency is one of CURRENCY, for a party and for a document without one.
       {"create_record",
        {{"record_type", "AR_CUSTOMER"},
@@ -204,6 +215,10 @@ TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
   EXPECT_EQ(written_tables(), before);
   EXPECT_EQ(owed(kCustomer), owed_home);
   EXPECT_EQ(owed(kForeign), owed_foreign);
+  EXPECT_EQ(first("SELECT LIST(CURRENCYCODE, ' ') AS CODES FROM (SELECT CURRENCYCODE FROM "
+                  "AR_CUSTOMER WHERE CODE = '300-W0001' UNION ALL SELECT CURRENCYCODE FROM "
+                  "AP_SUPPLIER WHERE CODE = '400-S0001')")["CODES"],
+            "USD SGD");
   expect_books_balanced();
 }
 
@@ -243,6 +258,32 @@ TEST_F(BooksRulesTest, ABlankPaddedCurrencyCodeIsTheCurrencyAtItsOwnRate) {
   EXPECT_EQ(first(head), stored);
   EXPECT_EQ(query(ledger), posted);
   EXPECT_EQ(owed(kForeign), after);
+  expect_books_balanced();
+}
+
+TEST_F(BooksRulesTest, APartyKeepsItsCurrencyUntilItsDocumentsAreCancelled) {
+  const std::string customer = "300-ZC001";
+  value("create_record",
+        {{"record_type", "AR_CUSTOMER"}, {"fields", {{"CODE", customer}, {"COMPANYNAME", "Zc"}}}});
+  const std::string doc_no = value("create_record", invoice(customer, one_line(1, 10)))["DOCNO"];
+  auto currency = [&](const char* code) {
+    return Json{{"record_type", "AR_CUSTOMER"},
+                {"reference", customer},
+                {"fields", {{"CURRENCYCODE", code}}}};
+  };
+  EXPECT_EQ(error_text("update_record", currency("USD")),
+            "Customer 300-ZC001 has documents that are not cancelled; its currency can't be "
+            "changed.");
+  // The same currency padded is no change.
+  EXPECT_EQ(value("update_record", currency(" MYR "))["updated"], true);
+  EXPECT_EQ(first("SELECT CURRENCYCODE FROM AR_CUSTOMER WHERE CODE = '" + customer + "'"),
+            Json({{"CURRENCYCODE", "MYR"}}));
+  // A cancelled document posts nothing and holds the party to nothing.
+  value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", doc_no}});
+  EXPECT_EQ(value("update_record", currency("USD"))["updated"], true);
+  EXPECT_EQ(
+      first("SELECT CURRENCYCODE, OUTSTANDING FROM AR_CUSTOMER WHERE CODE = '" + customer + "'"),
+      Json({{"CURRENCYCODE", "USD"}, {"OUTSTANDING", 0}}));
   expect_books_balanced();
 }
 
