@@ -168,6 +168,16 @@ Status check_code_text(const std::string& what, const std::string& text) {
   return Ok{};
 }
 
+Value kept_put(const Section& section, std::size_t field, Value value) {
+  const auto* text = std::get_if<std::string>(&value);
+  if (section.name != kMainSection || text == nullptr ||
+      section.fields[field].name != "CURRENCYCODE") {
+    return value;
+  }
+  std::string code = currency_code(*text);
+  return code.empty() ? Value{} : Value{std::move(code)};
+}
+
 Status check_put(const BizRecord& record, const Section& section, std::size_t field,
                  const Value& value) {
   if (section.name != kMainSection) return Ok{};
@@ -251,8 +261,9 @@ Status check_party_kept(Database& db, const BizType& type, std::int64_t key, con
                         std::string(type.table) + " WHERE DOCKEY = " + std::to_string(key));
   if (!stored) return Ok{};
   const bool same_party = text_of((*stored)[0].second) == text_of(main.get("CODE"));
-  const bool same_currency = main.field("CURRENCYCODE") < 0 ||
-                             text_of((*stored)[1].second) == text_of(main.get("CURRENCYCODE"));
+  const bool same_currency =
+      main.field("CURRENCYCODE") < 0 ||
+      currency_of(text_of((*stored)[1].second)) == currency_of(text_of(main.get("CURRENCYCODE")));
   // The rate booked what the knock-offs settled, and their exchange difference with it.
   const bool same_rate = main.field("CURRENCYRATE") < 0 ||
                          units_of((*stored)[3].second, 8) == units_of(main.get("CURRENCYRATE"), 8);

@@ -22,6 +22,11 @@ std::string master_code_word(const BizType& type);
 // ("Customer code", "Document number").
 Status check_code_text(const std::string& what, const std::string& text);
 
+// A value about to be put into a field of the record's current row of `section`, as the field
+// keeps it: a currency code without the blanks around it (nothing when only blanks are left), so
+// that the code read back, stored and looked up is one code.
+Value kept_put(const Section& section, std::size_t field, Value value);
+
 // A value about to be put into a field of the record's current row of `section`.
 Status check_put(const BizRecord& record, const Section& section, std::size_t field,
                  const Value& value);

@@ -3,6 +3,7 @@
 #include "sim/app/biz_lookup.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
+#include "text/unicode.h"
 
 namespace tallyra::sim {
 namespace {
@@ -11,11 +12,17 @@ std::string rate_text(std::int64_t units) { return std::get<std::string>(numeric
 
 }  // namespace
 
+std::string currency_code(std::string_view code) { return std::string(text::trim(code)); }
+
 std::string currency_of(std::string_view code) {
-  const std::size_t first = code.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string(kHomeCurrency);
-  code = code.substr(first, code.find_last_not_of(' ') - first + 1);
-  return code == "----" ? std::string(kHomeCurrency) : std::string(code);
+  std::string kept = currency_code(code);
+  return kept.empty() || kept == "----" ? std::string(kHomeCurrency) : kept;
+}
+
+Status check_currency_known(Database& db, std::string_view code) {
+  const std::string currency = currency_of(code);
+  if (first_row(db, "SELECT CODE FROM CURRENCY WHERE CODE = " + sql_text(currency))) return Ok{};
+  return ToolError::input("Currency " + currency + " not found.");
 }
 
 Status check_rate(const Value& rate) {
@@ -45,6 +52,7 @@ Status check_currency(Database& db, BizRecord& record) {
                               ".");
     }
   }
+  if (Status known = check_currency_known(db, currency); !known) return known;
   const std::int64_t rate = units_of(main.get("CURRENCYRATE"), 8);
   if (currency == kHomeCurrency && rate != kRateOne) {
     return ToolError::input("CURRENCYRATE must be 1 for a document in " + currency + ", got " +

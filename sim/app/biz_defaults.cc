@@ -17,10 +17,12 @@ bool given(const BizRecord& record, std::string_view field) {
 
 bool has(const Section& main, std::string_view field) { return main.field(field) >= 0; }
 
-// The rate CURRENCY holds for the currency: the selling rate for what a customer owes, the
-// buying rate for what is owed to a supplier; 1 for the company's own currency or an unknown one.
-std::int64_t currency_rate(Database& database, const std::string& currency, PartySide side) {
-  if (currency.empty()) return kRateOne;
+// The rate CURRENCY holds for the currency `code` names: the selling rate for what a customer
+// owes, the buying rate for what is owed to a supplier; 1 for the company's own currency or an
+// unknown one (which Save refuses).
+std::int64_t currency_rate(Database& database, const std::string& code, PartySide side) {
+  const std::string currency = currency_of(code);
+  if (currency == kHomeCurrency) return kRateOne;
   const char* column = side == PartySide::kSupplier ? "BUYINGRATE" : "SELLINGRATE";
   auto row = first_row(database, std::string("SELECT ") + column +
                                      " FROM CURRENCY WHERE CODE = " + sql_text(currency));

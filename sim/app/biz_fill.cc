@@ -132,12 +132,23 @@ void compute_line(BizRecord& record, Section& detail, std::size_t row) {
       if (selling(record) && !item->tax.empty()) fill("TAX", item->tax);
     }
   }
-  // A sales line without an item or an account goes to the default sales account.
-  const Posting posting = record.type.posting;
-  if ((posting == Posting::kSale || posting == Posting::kCashSale ||
-       posting == Posting::kSaleReturn) &&
-      detail.field("ACCOUNT") >= 0 && text_of(detail.get(row, "ACCOUNT")).empty()) {
-    detail.set(row, "ACCOUNT", std::string("500-000"));
+  // A sales or purchase line without an item or an account goes to the default sales or
+  // purchase account, as an item's line does.
+  if (detail.field("ACCOUNT") >= 0 && text_of(detail.get(row, "ACCOUNT")).empty()) {
+    switch (record.type.posting) {
+      case Posting::kSale:
+      case Posting::kCashSale:
+      case Posting::kSaleReturn:
+        detail.set(row, "ACCOUNT", std::string("500-000"));
+        break;
+      case Posting::kPurchase:
+      case Posting::kCashPurchase:
+      case Posting::kPurchaseReturn:
+        detail.set(row, "ACCOUNT", std::string("600-000"));
+        break;
+      default:
+        break;
+    }
   }
   if (database != nullptr) limit_transferred_quantity(record, *database, detail, row);
   const std::int64_t qty = units_of(detail.get(row, "QTY"), 4);

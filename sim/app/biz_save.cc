@@ -188,6 +188,12 @@ Status validate(Database& db, BizRecord& record) {
           return ToolError::input("Account " + account + " not found" + where + ".");
         }
       }
+      // Every line of a document that posts is a ledger line of its account (ACCOUNT, or CODE
+      // on journal and cash lines).
+      const char* posted_to = detail->field("ACCOUNT") >= 0 ? "ACCOUNT" : "CODE";
+      if (type.posting != Posting::kNone && text_of(detail->get(row, posted_to)).empty()) {
+        return ToolError::input("Account can't be empty" + where + ".");
+      }
       const std::string tax = text_of(detail->get(row, "TAX"));
       if (!tax.empty() && !find_tax(db, tax))
         return ToolError::input("Tax code " + tax + " not found" + where + ".");
@@ -203,6 +209,21 @@ Status validate(Database& db, BizRecord& record) {
         return ToolError::input("Journal is not balanced: debit " + sql_money(dr) + ", credit " +
                                 sql_money(cr) + ".");
       }
+    }
+  }
+  return Ok{};
+}
+
+// Every ledger line the document would post goes to an account of the chart: not only the lines'
+// own accounts, checked above, but the party's, the payment method's, the tax codes' and the
+// exchange difference account too.
+Status check_ledger_accounts(Database& db, const std::vector<LedgerLine>& lines) {
+  std::set<std::string> checked;
+  for (const LedgerLine& line : lines) {
+    if (line.code.empty()) return ToolError::input("Account can't be empty.");
+    if (!checked.insert(line.code).second) continue;
+    if (!account_exists(db, line.code)) {
+      return ToolError::input("Account " + line.code + " not found.");
     }
   }
   return Ok{};
@@ -442,6 +463,7 @@ Status save_document(BizRecord& record, Database& db) {
                                   : journal_of(type, input.method);
   auto local = home_currency_lines(db, record, lines, applied);
   if (!local) return std::move(local).error();
+  if (Status charted = check_ledger_accounts(db, lines); !charted) return charted;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto fresh = next_key(db);
     if (!fresh) return std::move(fresh).error();

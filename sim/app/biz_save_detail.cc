@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sim/app/biz_currency.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
@@ -227,16 +228,15 @@ std::string gl_insert(std::int64_t line_key, const LedgerLine& line, const Ledge
                       std::int64_t rate, const Section& main, const std::string& docno,
                       std::string_view doc_type, std::int64_t doc_key, const std::string& journal,
                       bool cancelled) {
-  const std::string currency = text_of(main.get("CURRENCYCODE"));
+  const std::string currency = currency_of(text_of(main.get("CURRENCYCODE")));
   return "INSERT INTO GL_TRANS (DOCKEY, CODE, POSTDATE, TAXDATE, REF1, FROMDOCTYPE, FROMDOCKEY, "
          "JOURNAL, DESCRIPTION, PROJECT, CURRENCYCODE, CURRENCYRATE, DR, CR, LOCALDR, LOCALCR, "
          "CANCELLED) VALUES (" +
          std::to_string(line_key) + ", " + sql_text(line.code) + ", " +
          posting_date(main, "POSTDATE") + ", " + posting_date(main, "TAXDATE") + ", " +
          sql_text(docno) + ", " + sql_text(doc_type) + ", " + std::to_string(doc_key) + ", " +
-         sql_text(journal) + ", " + sql_text(line.description) + ", '----', " +
-         sql_text(currency.empty() ? "MYR" : currency) + ", " +
-         std::get<std::string>(numeric_value(rate, 8)) + ", " + sql_money(line.dr) + ", " +
+         sql_text(journal) + ", " + sql_text(line.description) + ", '----', " + sql_text(currency) +
+         ", " + std::get<std::string>(numeric_value(rate, 8)) + ", " + sql_money(line.dr) + ", " +
          sql_money(line.cr) + ", " + sql_money(local.dr) + ", " + sql_money(local.cr) + ", " +
          (cancelled ? "TRUE" : "FALSE") + ")";
 }

@@ -1,5 +1,6 @@
 // Saving and deleting master records: customers, suppliers, items, accounts and code tables.
 #include "sim/app/biz_checks.h"
+#include "sim/app/biz_currency.h"
 #include "sim/app/biz_load.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/biz_save_detail.h"
@@ -44,6 +45,11 @@ Status check_references(Database& db, BizRecord& record) {
     if (Status checked = refer("AGENT", "AGENT", "Sales agent"); !checked) return checked;
     if (Status checked = refer("AREA", "AREA", "Area"); !checked) return checked;
     if (Status checked = refer("CONTROLACCOUNT", "GL_ACC", "Account"); !checked) return checked;
+    if (main.field("CURRENCYCODE") >= 0) {
+      if (Status known = check_currency_known(db, text_of(main.get("CURRENCYCODE"))); !known) {
+        return known;
+      }
+    }
   }
   if (record.type.family == BizFamily::kItem) {
     if (Status checked = refer("TAX", "TAX", "Tax code"); !checked) return checked;
@@ -97,6 +103,7 @@ Status save_master(BizRecord& record, Database& db) {
     }
   }
   if (Status checked = check_references(db, record); !checked) return checked;
+  if (Status kept = refuse_currency_change(db, record); !kept) return kept;
   if (type.family == BizFamily::kParty) main.set("OUTSTANDING", Value{});  // kept by the books
   if (type.family == BizFamily::kItem) main.set("BALSQTY", Value{});
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/app/biz_checks.h"
+#include "sim/app/biz_currency.h"
 #include "sim/app/biz_lookup.h"
 #include "sim/app/put_value.h"
 #include "sim/app/sql_rows.h"
@@ -83,6 +84,35 @@ Status refuse_master_in_use(Database& db, BizRecord& record) {
   }
   if (!used) return Ok{};
   return ToolError::input(master_label(type) + " " + code + " is in use and can't be deleted.");
+}
+
+Status refuse_currency_change(Database& db, BizRecord& record) {
+  const BizType& type = record.type;
+  const Section& main = record.main();
+  if (type.family != BizFamily::kParty || record.mode != RecordMode::kEdit ||
+      main.field("CURRENCYCODE") < 0) {
+    return Ok{};
+  }
+  const std::string code = text_of(main.get("CODE"));
+  Result<Rows> stored = read_rows(db, "SELECT CURRENCYCODE FROM " + std::string(type.table) +
+                                          " WHERE CODE = " + sql_text(code));
+  if (!stored) return std::move(stored).error();
+  if (stored->rows.empty() || currency_of(text_of(stored->rows.front().front())) ==
+                                  currency_of(text_of(main.get("CURRENCYCODE")))) {
+    return Ok{};
+  }
+  for (const BizType& other : biz_types()) {
+    if (other.family != BizFamily::kDocument || other.party != type.party) continue;
+    Result<Rows> live = read_rows(db, "SELECT FIRST 1 DOCKEY FROM " + std::string(other.table) +
+                                          " WHERE CANCELLED = FALSE AND CODE = " + sql_text(code));
+    if (!live) return std::move(live).error();
+    if (!live->rows.empty()) {
+      return ToolError::input(master_label(type) + " " + code +
+                              " has documents that are not cancelled; its currency can't be "
+                              "changed.");
+    }
+  }
+  return Ok{};
 }
 
 }  // namespace tallyra::sim

@@ -68,11 +68,12 @@ class SectionField final : public DispatchObject {
     if (s.is_nested(field_)) return raises("Field " + s.fields[field_].name + " can't be modified");
     Result<Value> converted = put_value(s.fields[field_], value);
     if (!converted) return raises(converted.error().text());
-    if (Status fits = check_put(*record_, s, field_, *converted); !fits) {
+    Value kept = kept_put(s, field_, std::move(*converted));
+    if (Status fits = check_put(*record_, s, field_, kept); !fits) {
       return raises(fits.error().text());
     }
     Value before = s.rows[s.position][field_];
-    s.rows[s.position][field_] = std::move(*converted);
+    s.rows[s.position][field_] = std::move(kept);
     after_put(*record_, s, field_, before);
     return returns_nothing();
   }

@@ -1,7 +1,8 @@
 """The stand-in keeps the books as the application would, seen through the tools over pipes: due
 dates from the terms, foreign documents at their currency's rate with the realised exchange
-difference of a knock-off, and transfers that take only what is left. After every write the
-read tools still agree with the books."""
+difference of a knock-off, one currency code however it is padded, a ledger account for every
+line, a party's currency kept while its documents stand, and transfers that take only what is
+left. After every write the read tools still agree with the books."""
 
 import datetime
 import json
@@ -197,6 +198,53 @@ class EngineBooks(unittest.TestCase):
                          [(supplier, 680, 0, 3.4), ("310-001", 0, 680, 3.4),
                           (supplier, 2.5, 0, 3.4), ("710-000", 0, 2.5, 3.4)])
         self.assertIs(self.value("balance_sheet", {})["balanced"], True)
+
+    def test_one_currency_code_and_a_ledger_account_for_every_line(self):
+        # A blank-padded code is the currency it names: stored as USD, at USD's rate.
+        customer = "300-W0001"  # billed in US dollars, 4.4375 in CURRENCY
+        start = self.value("account_ledger", {"account_code": customer})["closing_balance"]
+        invoice = self.value("create_record", {
+            "record_type": "AR_IV",
+            "fields": {"CODE": customer, "DOCDATE": day(20), "CURRENCYCODE": " USD"},
+            "lines": [{"ACCOUNT": "500-000", "DESCRIPTION": "Padded", "AMOUNT": 100}]})
+        head = ("SELECT CURRENCYCODE, CURRENCYRATE, DOCAMT, LOCALDOCAMT FROM AR_IV WHERE DOCNO = '" +
+                invoice["DOCNO"] + "'")
+        stored = [{"CURRENCYCODE": "USD", "CURRENCYRATE": 4.4375, "DOCAMT": 100,
+                   "LOCALDOCAMT": 443.75}]
+        posted = [(customer, 443.75, 0, 4.4375), ("500-000", 0, 443.75, 4.4375)]
+        self.assertEqual(self.rows(head), stored)
+        self.assertEqual(self.ledger("AR_IV", invoice["DOCNO"]), posted)
+        self.assertAlmostEqual(
+            self.value("account_ledger", {"account_code": customer})["closing_balance"],
+            start + 443.75, places=2)
+        self.assert_books_agree(customer)
+        # Given again, padded, it is no change: the invoice keeps its rate.
+        self.value("update_record", {"record_type": "AR_IV", "reference": invoice["DOCNO"],
+                                     "fields": {"CURRENCYCODE": " USD"}})
+        self.assertEqual(self.rows(head), stored)
+        self.assertEqual(self.ledger("AR_IV", invoice["DOCNO"]), posted)
+        self.assert_books_agree(customer)
+
+        # A purchase line without an account or an item goes to the purchases account.
+        bill = self.value("create_record", {
+            "record_type": "PH_PI", "fields": {"CODE": "400-E0001", "DOCDATE": day(20)},
+            "lines": [{"DESCRIPTION": "Freight", "QTY": 1, "UNITPRICE": 80}]})
+        self.assertEqual(self.ledger("PH_PI", bill["DOCNO"]),
+                         [("600-000", 80, 0, 1), ("400-E0001", 0, 80, 1)])
+        self.assertIs(self.value("balance_sheet", {})["balanced"], True)
+
+        # The customer keeps its currency while its documents stand, and they stay editable.
+        self.assertEqual(
+            self.refusal("update_record", {"record_type": "AR_CUSTOMER", "reference": customer,
+                                           "fields": {"CURRENCYCODE": "SGD"}}),
+            "Customer 300-W0001 has documents that are not cancelled; its currency can't be "
+            "changed.")
+        self.assertEqual(self.rows("SELECT CURRENCYCODE FROM AR_CUSTOMER WHERE CODE = '" +
+                                   customer + "'"), [{"CURRENCYCODE": "USD"}])
+        self.value("update_record", {"record_type": "AR_IV", "reference": invoice["DOCNO"],
+                                     "fields": {"DESCRIPTION": "Padded, described again"}})
+        self.assertEqual(self.ledger("AR_IV", invoice["DOCNO"]), posted)
+        self.assert_books_agree(customer)
 
     def test_a_transfer_takes_only_what_is_left(self):
         customer = "300-C0001"

@@ -1,7 +1,8 @@
 // The application's rules of the books, met through the record tools: masters in use are kept,
-// a paid document keeps its party, codes and numbers are real ones, documents post something,
-// values fit their fields, and a preview is refused where its save would be. Every refusal
-// leaves the books as they were.
+// a paid document keeps its party, a party with documents keeps its currency, a currency code is
+// one code however it is padded, codes and numbers are real ones, documents post something to
+// accounts of the chart, values fit their fields, and a preview is refused where its save would
+// be. Every refusal leaves the books as they were.
 #include <string>
 #include <vector>
 
@@ -182,6 +183,28 @@ TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
        {{"record_type", "SL_IV"}, {"reference", doc_no}, {"fields", {{"CURRENCYRATE", 5}}}},
        "Document " + doc_no +
            " has been knocked off by other documents; its exchange rate can't be changed."},
+      // A party's documents are in its currency, so it keeps it while any is not cancelled.
+      {"update_record",
+       {{"record_type", "AR_CUSTOMER"},
+        {"reference", kForeign},
+        {"fields", {{"CURRENCYCODE", "SGD"}}}},
+       "Customer 300-W0001 has documents that are not cancelled; its currency can't be changed."},
+      {"update_record",
+       {{"record_type", "AP_SUPPLIER"},
+        {"reference", "400-S0001"},
+        {"fields", {{"CURRENCYCODE", "MYR"}}}},
+       "Supplier 400-S0001 has documents that are not cancelled; its currency can't be changed."},
+      // A currency is one of CURRENCY, for a party and for a document without one.
+      {"create_record",
+       {{"record_type", "AR_CUSTOMER"},
+        {"fields", {{"CODE", "300-ZY001"}, {"COMPANYNAME", "Zy"}, {"CURRENCYCODE", "XYZ"}}}},
+       "Currency XYZ not found."},
+      {"create_record",
+       {{"record_type", "GL_JE"},
+        {"fields", {{"DESCRIPTION", "Accrual"}, {"CURRENCYCODE", " XYZ"}}},
+        {"lines",
+         Json::array({{{"CODE", "803-000"}, {"DR", 10}}, {{"CODE", "410-000"}, {"CR", 10}}})}},
+       "Currency XYZ not found."},
   };
   const std::vector<std::int64_t> before = written_tables();
   const auto owed_home = owed(kCustomer);
@@ -192,6 +215,76 @@ TEST_F(BooksRulesTest, ARateIsNoAmountAndADocumentIsInItsPartysCurrency) {
   EXPECT_EQ(written_tables(), before);
   EXPECT_EQ(owed(kCustomer), owed_home);
   EXPECT_EQ(owed(kForeign), owed_foreign);
+  EXPECT_EQ(first("SELECT LIST(CURRENCYCODE, ' ') AS CODES FROM (SELECT CURRENCYCODE FROM "
+                  "AR_CUSTOMER WHERE CODE = '300-W0001' UNION ALL SELECT CURRENCYCODE FROM "
+                  "AP_SUPPLIER WHERE CODE = '400-S0001')")["CODES"],
+            "USD SGD");
+  expect_books_balanced();
+}
+
+TEST_F(BooksRulesTest, ABlankPaddedCurrencyCodeIsTheCurrencyAtItsOwnRate) {
+  constexpr const char* kForeign = "300-W0001";  // billed in US dollars, 4.4375 in CURRENCY
+  const auto before = owed(kForeign);
+  Json arguments = invoice(
+      kForeign,
+      Json::array(
+          {{{"ACCOUNT", "500-000"}, {"DESCRIPTION", "Export"}, {"QTY", 1}, {"UNITPRICE", 100}}}));
+  arguments["fields"]["CURRENCYCODE"] = " USD";
+  const std::string doc_no = value("create_record", arguments)["DOCNO"];
+  const std::string head =
+      "SELECT CURRENCYCODE, CURRENCYRATE, DOCAMT, LOCALDOCAMT FROM SL_IV WHERE DOCNO = '" + doc_no +
+      "'";
+  const Json stored = {
+      {"CURRENCYCODE", "USD"}, {"CURRENCYRATE", 4.4375}, {"DOCAMT", 100}, {"LOCALDOCAMT", 443.75}};
+  EXPECT_EQ(first(head), stored);
+  const std::string ledger =
+      "SELECT g.CODE, g.CURRENCYCODE, g.LOCALDR, g.LOCALCR FROM GL_TRANS g JOIN SL_IV d ON "
+      "d.DOCKEY = g.FROMDOCKEY WHERE d.DOCNO = '" +
+      doc_no + "' ORDER BY g.DOCKEY";
+  const std::vector<Json> posted = {
+      {{"CODE", kForeign}, {"CURRENCYCODE", "USD"}, {"LOCALDR", 443.75}, {"LOCALCR", 0}},
+      {{"CODE", "500-000"}, {"CURRENCYCODE", "USD"}, {"LOCALDR", 0}, {"LOCALCR", 443.75}}};
+  EXPECT_EQ(query(ledger), posted);
+  // The customer owes 443.75 more in ringgit, 100 more in its open documents (in US dollars).
+  auto after = owed(kForeign);
+  EXPECT_NEAR(after.first - before.first, 443.75, 0.001);
+  EXPECT_NEAR(after.second - before.second, 100, 0.001);
+
+  // Given again, padded, the code is no change: the invoice keeps its currency and its rate.
+  EXPECT_EQ(value("update_record", {{"record_type", "SL_IV"},
+                                    {"reference", doc_no},
+                                    {"fields", {{"CURRENCYCODE", " USD"}}}})["updated"],
+            true);
+  EXPECT_EQ(first(head), stored);
+  EXPECT_EQ(query(ledger), posted);
+  EXPECT_EQ(owed(kForeign), after);
+  expect_books_balanced();
+}
+
+TEST_F(BooksRulesTest, APartyKeepsItsCurrencyUntilItsDocumentsAreCancelled) {
+  const std::string customer = "300-ZC001";
+  value("create_record",
+        {{"record_type", "AR_CUSTOMER"}, {"fields", {{"CODE", customer}, {"COMPANYNAME", "Zc"}}}});
+  const std::string doc_no = value("create_record", invoice(customer, one_line(1, 10)))["DOCNO"];
+  auto currency = [&](const char* code) {
+    return Json{{"record_type", "AR_CUSTOMER"},
+                {"reference", customer},
+                {"fields", {{"CURRENCYCODE", code}}}};
+  };
+  EXPECT_EQ(error_text("update_record", currency("USD")),
+            "Customer 300-ZC001 has documents that are not cancelled; its currency can't be "
+            "changed.");
+  // The same currency padded is no change.
+  EXPECT_EQ(value("update_record", currency(" MYR "))["updated"], true);
+  EXPECT_EQ(first("SELECT CURRENCYCODE FROM AR_CUSTOMER WHERE CODE = '" + customer + "'"),
+            Json({{"CURRENCYCODE", "MYR"}}));
+  // A cancelled document posts nothing and holds the party to nothing.
+  value("cancel_document", {{"record_type", "SL_IV"}, {"doc_no", doc_no}});
+  EXPECT_EQ(value("update_record", currency("USD"))["updated"], true);
+  EXPECT_EQ(
+      first("SELECT CURRENCYCODE, OUTSTANDING FROM AR_CUSTOMER WHERE CODE = '" + customer + "'"),
+      Json({{"CURRENCYCODE", "USD"}, {"OUTSTANDING", 0}}));
+  expect_books_balanced();
 }
 
 TEST_F(BooksRulesTest, CodesAndNumbersAreRealOnes) {
@@ -249,6 +342,11 @@ TEST_F(BooksRulesTest, ADocumentPostsSomethingAndNeverLessThanNothing) {
       {invoice(kCustomer, Json::array()), "The document needs at least one line."},
       {{{"record_type", "GL_JE"}, {"fields", {{"DESCRIPTION", "Nothing"}}}},
        "The document needs at least one line."},
+      // Every line posts to an account of the chart, never to none.
+      {{{"record_type", "GL_JE"},
+        {"fields", {{"DESCRIPTION", "Accrual"}}},
+        {"lines", Json::array({{{"CODE", "803-000"}, {"DR", 10}}, {{"CR", 10}}})}},
+       "Account can't be empty (line 2)."},
       {invoice(kCustomer,
                Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 10}},
                             {{"ITEMCODE", "RICE-5KG"}, {"QTY", -6}, {"UNITPRICE", 10}}})),
@@ -271,6 +369,44 @@ TEST_F(BooksRulesTest, ADocumentPostsSomethingAndNeverLessThanNothing) {
   EXPECT_EQ(credited["DOCAMT"], 10.0);
   const Json cent = value("create_record", payment(kCustomer, 0.01, Json::array()));
   EXPECT_EQ(cent["DOCAMT"], 0.01);
+}
+
+TEST_F(BooksRulesTest, ALineWithoutAnAccountGoesToTheDefaultAccountOfItsSide) {
+  // What the ledger holds on an account, debit positive.
+  auto balance = [&](const std::string& account) {
+    return first(
+               "SELECT COALESCE(SUM(LOCALDR - LOCALCR), 0) AS BALANCE FROM GL_TRANS WHERE "
+               "CANCELLED = FALSE AND CODE = '" +
+               account + "'")["BALANCE"]
+        .get<double>();
+  };
+  struct Case {
+    const char* type;
+    const char* party;
+    const char* account;  // where the line goes
+    double party_moves;   // what the party's account moves by, debit positive
+  };
+  const Case cases[] = {
+      {"SL_IV", kCustomer, "500-000", 80},
+      {"PH_PI", "400-E0001", "600-000", -80},
+  };
+  for (const Case& c : cases) {
+    const double party = balance(c.party);
+    const double account = balance(c.account);
+    const Json created = value(
+        "create_record",
+        {{"record_type", c.type},
+         {"fields", {{"CODE", c.party}, {"DOCDATE", "2026-12-01"}}},
+         {"lines", Json::array({{{"DESCRIPTION", "Freight"}, {"QTY", 1}, {"UNITPRICE", 80}}})}});
+    EXPECT_EQ(first("SELECT LIST(CODE, ' ') AS CODES FROM (SELECT g.CODE FROM GL_TRANS g JOIN " +
+                    std::string(c.type) + " d ON d.DOCKEY = g.FROMDOCKEY WHERE d.DOCNO = '" +
+                    created["DOCNO"].get<std::string>() + "' ORDER BY g.CODE)")["CODES"],
+              std::string(c.party) + " " + c.account)
+        << c.type;
+    EXPECT_NEAR(balance(c.party) - party, c.party_moves, 0.001) << c.type;
+    EXPECT_NEAR(balance(c.account) - account, -c.party_moves, 0.001) << c.type;
+  }
+  expect_books_balanced();
 }
 
 TEST_F(BooksRulesTest, ValuesThatDoNotFitAreTheApplicationsOwnRefusals) {

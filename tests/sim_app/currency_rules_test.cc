@@ -1,8 +1,10 @@
-// A document's currency, rate and discounts: amounts in the company's currency are worked out
-// without ever wrapping around and refused past what their columns hold, a document is in its
-// party's currency at a rate above zero (1 in the company's own), a discount neither raises a line
-// nor takes it below nothing, and a document that knocks off or is knocked off keeps its rate.
-// Every refusal stores nothing and leaves the books balanced.
+// A document's currency, rate, discounts and accounts: amounts in the company's currency are
+// worked out without ever wrapping around and refused past what their columns hold, a document is
+// in its party's currency (one currency code, however blank-padded it is put, read the same by
+// every rule) at a rate above zero (1 in the company's own), a discount neither raises a line nor
+// takes it below nothing, every ledger line goes to an account of the chart, and a document that
+// knocks off or is knocked off keeps its rate. Every refusal stores nothing and leaves the books
+// balanced.
 #include <optional>
 #include <vector>
 
@@ -11,8 +13,12 @@
 namespace tallyra::sim {
 namespace {
 
-constexpr const char* kHome = "300-A0001";     // billed in ringgit
-constexpr const char* kForeign = "300-W0001";  // billed in US dollars, 4.4375 in CURRENCY
+constexpr const char* kHome = "300-A0001";      // billed in ringgit
+constexpr const char* kForeign = "300-W0001";   // billed in US dollars, 4.4375 in CURRENCY
+constexpr const char* kSupplier = "400-E0001";  // bills in ringgit
+// Made by the test that needs them, straight in the database.
+constexpr const char* kNoAccount = "300-Z0001";   // no account of its own in GL_ACC
+constexpr const char* kNoCurrency = "300-Z0002";  // in XYZ, which CURRENCY does not hold
 
 class CurrencyRulesTest : public DemoBooksTest {
  protected:
@@ -131,6 +137,11 @@ TEST_F(CurrencyRulesTest, WhatTheBooksCannotHoldIsRefusedAndNothingIsStored) {
        "Save: CURRENCYCODE must be MYR, the currency of customer 300-A0001, got USD."},
       {{u"AR_PM", payment(kForeign, 10, u"CURRENCYCODE", Variant::bstr(u"MYR")), {}},
        "Save: CURRENCYCODE must be USD, the currency of customer 300-W0001, got MYR."},
+      // A blank-padded code is the currency it names.
+      {{u"SL_IV", invoice(kHome, u"CURRENCYCODE", Variant::bstr(u" USD ")), {{"500-000", 1, 100}}},
+       "Save: CURRENCYCODE must be MYR, the currency of customer 300-A0001, got USD."},
+      // A currency that CURRENCY does not hold: a party's, left from older books.
+      {{u"AR_PM", payment(kNoCurrency, 10), {}}, "Save: Currency XYZ not found."},
       // The company's own currency is at 1.
       {{u"AR_PM", payment(kHome, 10, u"CURRENCYRATE", Variant::r8(2)), {}},
        "Save: CURRENCYRATE must be 1 for a document in MYR, got 2.00000000."},
@@ -150,7 +161,20 @@ TEST_F(CurrencyRulesTest, WhatTheBooksCannotHoldIsRefusedAndNothingIsStored) {
       {{u"SL_IV", invoice(kHome), {{"500-000", 2, 10}, {"501-000", -1, 10, 5}}},
        "Post: DISCAMT can't be more than the line's amount before discount (-10.00), got 5.00 "
        "(line 2)."},
+      // Every ledger line goes to an account of the chart: a line's own, and the party's.
+      {{u"SL_IV", invoice(kHome), {{"500-000", 1, 10}, {"599-999", 1, 10}}},
+       "Save: Account 599-999 not found (line 2)."},
+      {{u"AR_PM", payment(kNoAccount, 10), {}}, "Save: Account 300-Z0001 not found."},
   };
+  // Two customers as older books may hold them: one without its own account, one in a currency
+  // that is no longer in CURRENCY.
+  ASSERT_TRUE(database_->execute(
+      {"INSERT INTO AR_CUSTOMER (CODE, COMPANYNAME, CURRENCYCODE, OUTSTANDING) VALUES ('" +
+           std::string(kNoAccount) + "', 'No account', 'MYR', 0)",
+       "INSERT INTO AR_CUSTOMER (CODE, COMPANYNAME, CURRENCYCODE, OUTSTANDING) VALUES ('" +
+           std::string(kNoCurrency) + "', 'Gone currency', 'XYZ', 0)",
+       "INSERT INTO GL_ACC (DOCKEY, CODE, DESCRIPTION, ACCTYPE) VALUES (990001, '" +
+           std::string(kNoCurrency) + "', 'Gone currency', 'CA')"}));
   const std::vector<std::string> before = written_tables();
   const std::string owed_home = outstanding(kHome);
   const std::string owed_foreign = outstanding(kForeign);
@@ -175,6 +199,60 @@ TEST_F(CurrencyRulesTest, WhatFitsIsSaved) {
                    "DESC"),
             "4.43750000 44.38");
   EXPECT_EQ(first_refusal({u"AR_PM", payment(kHome, 10, u"CURRENCYRATE", Variant::r8(1)), {}}), "");
+  expect_books_balance();
+}
+
+TEST_F(CurrencyRulesTest, ABlankPaddedCodeIsTheCurrencyItNamesAtItsOwnRate) {
+  // 100 US dollars at 4.4375, stored, posted and owed as US dollars.
+  const std::string owed = outstanding(kForeign);
+  ASSERT_EQ(first_refusal({u"SL_IV",
+                           invoice(kForeign, u"CURRENCYCODE", Variant::bstr(u" USD")),
+                           {{"500-000", 1, 100}}}),
+            "");
+  const std::string key = scalar("SELECT MAX(DOCKEY) FROM SL_IV");
+  const std::string head = "SELECT CURRENCYCODE || ' ' || CURRENCYRATE || ' ' || LOCALDOCAMT FROM ";
+  EXPECT_EQ(scalar(head + "SL_IV WHERE DOCKEY = " + key), "USD 4.43750000 443.75");
+  EXPECT_EQ(scalar(head + "AR_IV WHERE DOCKEY = " + key), "USD 4.43750000 443.75");
+  const std::string ledger =
+      "SELECT LIST(LINE, ' ') FROM (SELECT CODE || ':' || CURRENCYCODE || ':' || CURRENCYRATE || "
+      "':' || LOCALDR || ':' || LOCALCR AS LINE FROM GL_TRANS WHERE FROMDOCKEY = " +
+      key + " ORDER BY DOCKEY)";
+  const std::string posted =
+      "300-W0001:USD:4.43750000:443.75:0.00 500-000:USD:4.43750000:0.00:443.75";
+  EXPECT_EQ(scalar(ledger), posted);
+  EXPECT_EQ(scalar("SELECT OUTSTANDING - " + owed + " FROM AR_CUSTOMER WHERE CODE = '" +
+                   std::string(kForeign) + "'"),
+            "443.75");
+
+  // The same code put again, padded, is no change: the invoice keeps its currency and rate.
+  ComRef object = open_for_edit(u"SL_IV", key);
+  ComRef main = section(object, u"MainDataSet");
+  ASSERT_EQ(failure(put(main, u"CURRENCYCODE", "  USD ")), "");
+  EXPECT_EQ(text(main, u"CURRENCYCODE"), "USD");
+  ASSERT_EQ(call(object, u"Save"), "");
+  EXPECT_EQ(scalar(head + "SL_IV WHERE DOCKEY = " + key), "USD 4.43750000 443.75");
+  EXPECT_EQ(scalar(ledger), posted);
+  expect_books_balance();
+}
+
+TEST_F(CurrencyRulesTest, ALineWithoutAnAccountGoesToTheDefaultAccountOfItsSide) {
+  struct Case {
+    Document document;
+    std::string posted;  // the document's ledger lines, account:debit:credit
+  };
+  const Case cases[] = {
+      {{u"SL_IV", invoice(kHome), {{"", 1, 100}}}, "300-A0001:100.00:0.00 500-000:0.00:100.00"},
+      {{u"PH_PI", invoice(kSupplier), {{"", 1, 100}}}, "600-000:100.00:0.00 400-E0001:0.00:100.00"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(first_refusal(c.document), "");
+    const std::string table(platform::utf16_to_utf8(c.document.type));
+    EXPECT_EQ(scalar("SELECT LIST(LINE, ' ') FROM (SELECT CODE || ':' || LOCALDR || ':' || LOCALCR "
+                     "AS LINE FROM GL_TRANS WHERE FROMDOCKEY = (SELECT MAX(DOCKEY) FROM " +
+                     table + ") ORDER BY DOCKEY)"),
+              c.posted)
+        << table;
+  }
   expect_books_balance();
 }
 
