@@ -16,7 +16,8 @@ namespace tallyra::mcp {
 // twice keeps the later value in the earlier one's place. When `repeated_in_params` is given it
 // receives the first such key found in the top-level member "params" or anywhere inside it, or
 // "params" itself when the top level gives it twice; nothing when there is none, or the text is
-// not JSON. The text is read once.
+// not JSON. The text is read once, in time that grows in step with its length however many keys
+// an object gives.
 Json parse_json(std::string_view text, std::optional<std::string>* repeated_in_params = nullptr);
 
 }  // namespace tallyra::mcp

@@ -1,6 +1,7 @@
 // Reading a JSON text: numbers keep the kind in which they are written, and -0 is a
 // floating-point number wherever it stands, while a "-0" inside a text or another number is left
-// alone; the first key given twice in the params is noted.
+// alone; the first key given twice in the params is noted, in small objects and in wide ones.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -81,6 +82,72 @@ TEST(ParseJsonTest, TheFirstKeyGivenTwiceInTheParamsIsNoted) {
   ASSERT_EQ(message.kind, Incoming::Kind::kRequest);
   EXPECT_EQ(message.repeated_param, "sql");
   EXPECT_FALSE(decode_message(R"({"jsonrpc":"2.0","id":1,"method":"ping"})").repeated_param);
+}
+
+// `{"k0":0,...}` with the keys k0 to k{count-1}, the values as `value` gives them.
+template <typename Value>
+std::string keys_text(std::size_t count, Value value) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += ',';
+    text += "\"k" + std::to_string(i) + "\":" + value(i);
+  }
+  return text + "}";
+}
+
+// Objects of many members are searched by an index of their keys, not by reading each member: the
+// value built and the repeated key noted stay those of a small object, on either side of the point
+// where the index starts and as it grows.
+TEST(ParseJsonTest, WideObjectsKeepOrderAndRepeatsAsSmallOnesDo) {
+  const auto number = [](std::size_t i) { return std::to_string(i); };
+  const std::size_t counts[] = {1, 2, 7, 8, 9, 10, 16, 17, 33, 64, 65, 1000, 20000};
+  for (const std::size_t count : counts) {
+    // The last key, then the first and one from the middle, given again: each keeps its place and
+    // takes the latest value, and the last key, repeated first, is the one noted.
+    const std::size_t middle = count / 2;
+    std::string given = keys_text(count, number);
+    given.pop_back();
+    given += ",\"k" + std::to_string(count - 1) + "\":\"last\",\"k0\":[\"first\"],\"k" +
+             std::to_string(middle) + "\":{\"middle\":true}}";
+    const std::string expected = keys_text(count, [&](std::size_t i) -> std::string {
+      if (i == middle) return R"({"middle":true})";
+      if (i == 0) return R"(["first"])";
+      if (i == count - 1) return R"("last")";
+      return number(i);
+    });
+
+    std::optional<std::string> repeated;
+    EXPECT_EQ(parse_json(R"({"params":)" + given + "}", &repeated).dump(),
+              R"({"params":)" + expected + "}")
+        << count;
+    EXPECT_EQ(repeated, "k" + std::to_string(count - 1)) << count;
+    // Outside the params the same object is read the same, and nothing is noted.
+    repeated.reset();
+    EXPECT_EQ(parse_json(R"({"meta":)" + given + R"(,"params":{}})", &repeated).dump(),
+              R"({"meta":)" + expected + R"(,"params":{}})")
+        << count;
+    EXPECT_EQ(repeated, std::nullopt) << count;
+
+    // Two wide objects with the same keys, side by side and one inside the other, repeat nothing.
+    const std::string nested = keys_text(
+        count, [&](std::size_t i) { return i == middle ? keys_text(count, number) : "0"; });
+    const std::string text = R"({"params":{"a":)" + keys_text(count, number) + R"(,"b":[)" +
+                             keys_text(count, number) + "," + nested + "]}}";
+    repeated.reset();
+    EXPECT_EQ(parse_json(text, &repeated).dump(), text) << count;
+    EXPECT_EQ(repeated, std::nullopt) << count;
+  }
+
+  // A call whose arguments give a key again after thousands of others.
+  std::string arguments = keys_text(5000, number);
+  arguments.pop_back();
+  const Incoming message = decode_message(
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"run_query","arguments":)" +
+      arguments + R"(,"k17":"again"}}})");
+  ASSERT_EQ(message.kind, Incoming::Kind::kRequest);
+  EXPECT_EQ(message.repeated_param, "k17");
+  EXPECT_EQ(message.params.at("arguments").size(), 5000U);
+  EXPECT_EQ(message.params.at("arguments").at("k17"), "again");
 }
 
 }  // namespace
