@@ -11,6 +11,7 @@
 #include <asio/awaitable.hpp>
 
 #include "common/json.h"
+#include "mcp/json_text.h"
 
 namespace tallyra::mcp {
 
@@ -47,9 +48,9 @@ struct RequestContext {
   // "io.modelcontextprotocol/protocolVersion", else the one the client asked for at initialize;
   // empty when neither exists.
   std::string protocol_version;
-  // The first key the request's params give twice, in any object of theirs; nothing when none is.
-  // A method that reads its params from the text refuses such a request rather than guess.
-  std::optional<std::string> repeated_param;
+  // The keys the request's params give twice, in any object of theirs. A method that reads its
+  // params from the text refuses such a request rather than guess.
+  RepeatedKeys repeated_params;
 };
 
 class Handler {

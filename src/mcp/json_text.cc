@@ -96,8 +96,7 @@ class KeyIndex {
 // own reader does, and notes a key given twice where the caller watches for one.
 class ValueBuilder {
  public:
-  ValueBuilder(Json& root, std::optional<std::string>* repeated_in_params)
-      : root_(root), repeated_in_params_(repeated_in_params) {}
+  ValueBuilder(Json& root, RepeatedKeys* repeated) : root_(root), repeated_(repeated) {}
 
   bool null() { return add(nullptr); }
   bool boolean(bool value) { return add(value); }
@@ -121,9 +120,15 @@ class ValueBuilder {
     bool repeated = false;
     member_ = &frame.keys.member(members, name, repeated);
     member_in_params_ = frame.in_params || (open_.size() == 1 && name == "params");
+    // The frame is the top-level params object itself when it is the second one open inside them.
+    member_in_arguments_ =
+        frame.in_arguments || (open_.size() == 2 && frame.in_params && name == "arguments");
     // The key is already there: the later value replaces the earlier one where it stands.
-    if (repeated && member_in_params_ && repeated_in_params_ != nullptr && !*repeated_in_params_) {
-      *repeated_in_params_ = name;
+    if (repeated && member_in_params_ && repeated_ != nullptr) {
+      if (!repeated_->in_params) repeated_->in_params = name;
+      if (!member_in_arguments_ && !repeated_->outside_arguments) {
+        repeated_->outside_arguments = name;
+      }
     }
     return true;
   }
@@ -136,8 +141,9 @@ class ValueBuilder {
  private:
   struct Frame {
     Json* value;
-    bool in_params;  // the value is the top-level "params" or lies inside it
-    KeyIndex keys;   // an object's keys; unused for an array
+    bool in_params;     // the value is the top-level "params" or lies inside it
+    bool in_arguments;  // the value is the params' own "arguments" or lies inside it
+    KeyIndex keys;      // an object's keys; unused for an array
   };
 
   // Puts `value` where the text has it: the whole value, the next element of the open array, or
@@ -165,10 +171,12 @@ class ValueBuilder {
   }
 
   bool open(Json container) {
+    const bool in_array = !open_.empty() && open_.back().value->is_array();
     const bool in_params =
-        !open_.empty() &&
-        (open_.back().value->is_array() ? open_.back().in_params : member_in_params_);
-    open_.push_back({place(std::move(container)), in_params, {}});
+        !open_.empty() && (in_array ? open_.back().in_params : member_in_params_);
+    const bool in_arguments =
+        !open_.empty() && (in_array ? open_.back().in_arguments : member_in_arguments_);
+    open_.push_back({place(std::move(container)), in_params, in_arguments, {}});
     return true;
   }
 
@@ -178,21 +186,22 @@ class ValueBuilder {
   }
 
   Json& root_;
-  std::optional<std::string>* repeated_in_params_;
+  RepeatedKeys* repeated_;
   // The arrays and objects not yet closed, outermost first. Each is the last element or member
   // placed in its parent, which grows no further until it is closed: the pointers stay valid.
   std::vector<Frame> open_;
-  Json* member_ = nullptr;         // where the value of the key read last goes
-  bool member_in_params_ = false;  // whether that value lies inside the top-level "params"
+  Json* member_ = nullptr;            // where the value of the key read last goes
+  bool member_in_params_ = false;     // whether that value lies inside the top-level "params"
+  bool member_in_arguments_ = false;  // whether it lies inside the params' own "arguments"
 };
 
 }  // namespace
 
-Json parse_json(std::string_view text, std::optional<std::string>* repeated_in_params) {
+Json parse_json(std::string_view text, RepeatedKeys* repeated) {
   Json value;
-  ValueBuilder builder(value, repeated_in_params);
+  ValueBuilder builder(value, repeated);
   if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-    if (repeated_in_params != nullptr) repeated_in_params->reset();
+    if (repeated != nullptr) *repeated = RepeatedKeys{};
     return Json(Json::value_t::discarded);
   }
   return value;

@@ -35,8 +35,8 @@ Incoming decode_message(std::string_view line) {
   }
 
   // The parser checks UTF-8 inside strings; any other non-ASCII byte is not a JSON token.
-  std::optional<std::string> repeated_param;
-  Json json = parse_json(line, &repeated_param);
+  RepeatedKeys repeated_params;
+  Json json = parse_json(line, &repeated_params);
   if (json.is_discarded()) return malformed(parse_error());
   if (!json.is_object()) return malformed(invalid_request());
 
@@ -75,7 +75,7 @@ Incoming decode_message(std::string_view line) {
   message.id = std::move(readable_id);
   message.method = method->get<std::string>();
   message.params = std::move(params);
-  message.repeated_param = std::move(repeated_param);
+  message.repeated_params = std::move(repeated_params);
   return message;
 }
 

@@ -25,9 +25,9 @@ struct Incoming {
   Json id;
   std::string method;  // kRequest, kNotification
   Json params;         // kRequest, kNotification: the params; null when absent
-  // kRequest, kNotification: the first key the params give twice, in any object of theirs (the
-  // later value is the one in `params`); nothing when none is.
-  std::optional<std::string> repeated_param;
+  // kRequest, kNotification: the keys the params give twice, in any object of theirs (the later
+  // value is the one in `params`).
+  RepeatedKeys repeated_params;
   RpcError error;  // kMalformed: -32700 Parse error or -32600 Invalid Request
 };
 

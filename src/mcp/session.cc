@@ -81,7 +81,7 @@ asio::awaitable<void> run_request(std::shared_ptr<Session> session, Incoming req
   context.id = request.id;
   context.method = request.method;
   context.protocol_version = attributed_protocol_version(request.params, session->asked_version);
-  context.repeated_param = request.repeated_param;
+  context.repeated_params = request.repeated_params;
 
   Outcome outcome = internal_error();
   try {

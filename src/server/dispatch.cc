@@ -41,7 +41,7 @@ void log_failed_call(std::string_view tool, const mcp::Outcome& outcome) {
 
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params,
-                                               std::optional<std::string> repeated_param) {
+                                               mcp::RepeatedKeys repeated) {
   if (!params.is_object() || !params.contains("name") || !params["name"].is_string()) {
     mcp::Outcome refused = mcp::invalid_params("invalid tools/call params: missing tool name");
     log_failed_call("", refused);
@@ -64,6 +64,8 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
     }
     arguments = std::move(*it);
   }
+  const std::optional<std::string>& repeated_param =
+      route->reads_arguments ? repeated.in_params : repeated.outside_arguments;
   mcp::Outcome outcome;
   if (repeated_param) {
     outcome = mcp::deserialize_params_error("duplicate field `" + *repeated_param + "`");
@@ -83,7 +85,7 @@ asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
 
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params) {
-  return handle_tool_call(server, registry, std::move(params), std::nullopt);
+  return handle_tool_call(server, registry, std::move(params), mcp::RepeatedKeys{});
 }
 
 bool listing_has_cache_hints(const mcp::RequestContext& context) {

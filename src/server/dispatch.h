@@ -15,11 +15,12 @@ namespace tallyra {
 
 // Finds the tool (exact, byte-for-byte name), runs its route and awaits its work in the calling
 // task. An unknown name is -32602 "tool not found"; an argument-reading error of the route becomes
-// an error result holding its message. So does `repeated_param`, a key the params gave twice
-// ("duplicate field `{}`"): the tool does not run on a guess at which value was meant.
+// an error result holding its message. So does a key the params gave twice (`repeated`;
+// "duplicate field `{}`"): the tool does not run on a guess at which value was meant. A tool
+// without parameters ignores its arguments, so only a key given twice outside them stops it.
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,
                                                const ToolRegistry& registry, Json params,
-                                               std::optional<std::string> repeated_param);
+                                               mcp::RepeatedKeys repeated);
 
 // The same for params without a repeated key.
 asio::awaitable<mcp::Outcome> handle_tool_call(const McpServer& server,

@@ -51,9 +51,8 @@ asio::awaitable<mcp::Outcome> McpServer::handle(const mcp::RequestContext& conte
     if (listing) co_return *listing;
     co_return handle_tool_list(registry_, context);
   }
-  std::optional<std::string> repeated_param = context.repeated_param;
-  co_return co_await handle_tool_call(*this, registry_, std::move(params),
-                                      std::move(repeated_param));
+  mcp::RepeatedKeys repeated = context.repeated_params;
+  co_return co_await handle_tool_call(*this, registry_, std::move(params), std::move(repeated));
 }
 
 }  // namespace tallyra

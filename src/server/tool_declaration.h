@@ -51,9 +51,10 @@ using ToolList = std::vector<DeclaredTool>;
 // schema, and the arguments are not looked at.
 struct NoParams {};
 
-// The declared tool with `schema` as its input schema and `route` behind it.
+// The declared tool with `schema` as its input schema and `route` behind it; `reads_arguments`
+// false for a route that never looks at them (see ToolRoute).
 DeclaredTool declared_tool(ToolDeclaration declaration, std::shared_ptr<const Json> schema,
-                           RouteFn route);
+                           RouteFn route, bool reads_arguments = true);
 
 // A tool taking parameter type P (or NoParams): its input schema is P's, and its route reads P
 // from the arguments and hands it to `body(P, const McpServer&)` (see params_route); for NoParams
@@ -62,7 +63,7 @@ template <typename P, typename Body>
 DeclaredTool declare_tool(ToolDeclaration declaration, Body body) {
   if constexpr (std::is_same_v<P, NoParams>) {
     return declared_tool(std::move(declaration), empty_input_schema(),
-                         no_params_route(std::move(body)));
+                         no_params_route(std::move(body)), false);
   } else {
     return declared_tool(std::move(declaration), input_schema_of<P>(),
                          params_route<P>(std::move(body)));

@@ -54,6 +54,9 @@ using RouteFn = std::function<ToolFuture(ToolCall)>;
 struct ToolRoute {
   Tool tool;
   std::shared_ptr<const RouteFn> route;
+  // False for a tool without parameters, whose route never looks at the arguments: they are
+  // ignored whatever their shape, a key given twice among them included.
+  bool reads_arguments;
 };
 
 // Tool name (compared byte for byte) -> route. Filled at start-up, read-only while serving. The map

@@ -154,19 +154,35 @@ class WritesAgreeWithTheReports(unittest.TestCase):
             ('{"name":"create_record","arguments":{"record_type":"SL_IV","record_type":"SL_IV",'
              '"fields":{"CODE":"%s"},"lines":[{"ITEMCODE":"RICE-5KG","QTY":1}]}}' % self.CUSTOMER,
              "record_type"),
+            # A tool that reads no arguments ignores them, but not a key given twice beside them.
+            ('{"name":"company_info","name":"company_info","arguments":{}}', "name"),
         ]
         for params, key in cases:
             with self.subTest(key=key):
-                request_id = self.server.next_id
-                self.server.next_id += 1
-                self.server.send_raw('{"jsonrpc":"2.0","id":%d,"method":"tools/call","params":%s}\n'
-                                     % (request_id, params))
-                self.assertEqual(self.server.receive_raw().decode("utf-8"),
+                request_id, answer = self.raw_call(params)
+                self.assertEqual(answer,
                                  '{"jsonrpc":"2.0","id":%d,"result":{"content":[{"type":"text",'
                                  '"text":"failed to deserialize parameters: duplicate field `%s`"}'
                                  '],"isError":true}}\n' % (request_id, key))
         self.assertEqual(self.value("run_query", {"sql": count})["rows"][0]["N"], before)
         self.assert_moved(start, 0)
+
+        # The tools without parameters answer as they do for any other arguments.
+        for tool in ("company_info", "list_record_types", "list_builtin_reports"):
+            with self.subTest(tool=tool):
+                request_id, plain = self.raw_call('{"name":"%s"}' % tool)
+                twice_id, twice = self.raw_call('{"name":"%s","arguments":{"x":1,"x":2}}' % tool)
+                self.assertIn('"isError":false', plain)
+                self.assertEqual(twice.replace('"id":%d,' % twice_id, '"id":%d,' % request_id),
+                                 plain)
+
+    def raw_call(self, params):
+        """Sends a tools/call whose params are the text `params`; its id and the answer line."""
+        request_id = self.server.next_id
+        self.server.next_id += 1
+        self.server.send_raw('{"jsonrpc":"2.0","id":%d,"method":"tools/call","params":%s}\n'
+                             % (request_id, params))
+        return request_id, self.server.receive_raw().decode("utf-8")
 
     def test_fifty_creates_sent_at_once(self):
         count = "SELECT COUNT(*) AS N FROM SL_IV"

@@ -59,12 +59,15 @@ void check_answer(const std::string& line) {
 // the library's 0), and notes a repeated key only in a value that has one.
 void check_reading(const std::string& line) {
   if (nests_deeper_than(line, kMaxJsonDepth)) return;
-  std::optional<std::string> repeated;
+  RepeatedKeys repeated;
   const Json ours = parse_json(line, &repeated);
   const Json theirs = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
   require(ours.is_discarded() == theirs.is_discarded(), "the readers disagree on what is JSON");
   if (!ours.is_discarded()) require(ours == theirs, "the readers built different values");
-  require(!repeated || !ours.is_discarded(), "a repeated key noted in a text that is not JSON");
+  require(!repeated.in_params || !ours.is_discarded(),
+          "a repeated key noted in a text that is not JSON");
+  require(!repeated.outside_arguments || repeated.in_params,
+          "a repeated key noted outside the arguments but not in the params");
 }
 
 void handle_line(const Handler& handler, const std::string& line, std::string& asked) {

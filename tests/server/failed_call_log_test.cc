@@ -135,7 +135,7 @@ TEST_F(FailedCallLogTest, AKeyGivenTwiceIsRefusedAndTheToolDoesNotRun) {
       io,
       handle_tool_call(server_, server_.registry(),
                        Json::parse(R"({"name":"lookup","arguments":{"code":"found"}})"),
-                       std::optional<std::string>("code")),
+                       mcp::RepeatedKeys{"code", std::nullopt}),
       asio::use_future);
   io.run();
   // The lookup would have answered 1.
@@ -147,6 +147,40 @@ TEST_F(FailedCallLogTest, AKeyGivenTwiceIsRefusedAndTheToolDoesNotRun) {
             std::vector<std::string>{
                 "ERROR tool lookup failed: failed to deserialize parameters: duplicate field "
                 "`code`"});
+}
+
+// A tool without parameters never reads its arguments, so a key they give twice does not stop
+// it; one given twice outside them does.
+TEST_F(FailedCallLogTest, AToolWithoutParametersIgnoresAKeyItsArgumentsGiveTwice) {
+  ToolRegistry registry;
+  registry.add_route(declare_tool<NoParams>(
+                         {.name = "profile",
+                          .description = "test tool",
+                          .annotations = read_only_annotations(),
+                          .permission = Permission::kRead},
+                         [](const McpServer&) -> ToolFuture { return ready(json_result(Json(1))); })
+                         .route);
+  const struct {
+    mcp::RepeatedKeys repeated;
+    const char* answer;
+  } cases[] = {
+      {{"x", std::nullopt},
+       R"({"jsonrpc":"2.0","id":7,"result":{"content":[{"type":"text","text":"1"}],)"
+       R"("isError":false}})"},
+      {{"x", "name"},
+       R"({"jsonrpc":"2.0","id":7,"result":{"content":[{"type":"text",)"
+       R"("text":"failed to deserialize parameters: duplicate field `name`"}],"isError":true}})"},
+  };
+  for (const auto& c : cases) {
+    asio::io_context io;
+    auto future = asio::co_spawn(
+        io,
+        handle_tool_call(server_, registry,
+                         Json::parse(R"({"name":"profile","arguments":{"x":2}})"), c.repeated),
+        asio::use_future);
+    io.run();
+    EXPECT_EQ(mcp::encode_response(Json(7), future.get()), c.answer);
+  }
 }
 
 TEST_F(FailedCallLogTest, SuccessesAndArgumentValuesAreNotLogged) {
