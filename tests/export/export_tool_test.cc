@@ -181,9 +181,16 @@ TEST_F(ExportToolTest, WholeCallSavesThePdfAndOpensItUnlessAsked) {
 // A lost connection while the record is read for printing: read again, or the error; never a page
 // with fields missing. The invoice has one line, so each sweep stays short.
 TEST_F(ExportToolTest, ALostConnectionWhileReadingIsReadAgainOrAnswered) {
-  const fs::path page = documents() / "Tallyra Connector" / "Invoice IV-00005.html";
+  // An invoice of one line, so that each sweep stays short and each field is typed once. The demo
+  // company's year of trading ends today, so which invoice that is changes with the date.
+  const std::vector<Json> single = query(
+      "SELECT FIRST 1 i.DOCNO FROM SL_IV i WHERE i.CANCELLED = FALSE AND (SELECT COUNT(*) FROM "
+      "SL_IVDTL d WHERE d.DOCKEY = i.DOCKEY) = 1 ORDER BY i.DOCKEY");
+  ASSERT_EQ(single.size(), 1u);
+  const std::string doc_no = single[0]["DOCNO"];
+  const fs::path page = documents() / "Tallyra Connector" / ("Invoice " + doc_no + ".html");
   const test_support::ReadSweepTool tool{
-      "export_pdf", {{"record_type", "SL_IV"}, {"doc_no", "IV-00005"}, {"open", false}}, [page] {
+      "export_pdf", {{"record_type", "SL_IV"}, {"doc_no", doc_no}, {"open", false}}, [page] {
         Json text = test_support::read_file(page);
         std::error_code ignored;
         fs::remove(page, ignored);
@@ -198,7 +205,7 @@ TEST_F(ExportToolTest, ALostConnectionWhileReadingIsReadAgainOrAnswered) {
   const std::vector<test_support::ReadSweepFault> faults = test_support::lost_reading_faults();
   // Each field of the record read was found, typed and read: a failure point of each member at the
   // least, also where the page does not print it.
-  const ExportDocument document = fetch("SL_IV", "IV-00005");
+  const ExportDocument document = fetch("SL_IV", doc_no);
   std::size_t read = document.header.size();
   for (const Json& line : document.lines) read += line.size();
   for (const test_support::ReadSweepFault& fault : faults) {

@@ -155,7 +155,13 @@ TEST_F(RecordFaultSweepTest, EveryRecordToolLosingTheConnectionWhileReadingField
 // The reading of a record's fields losing its connection: read again, or the error, never a
 // record with fields missing. The invoice has one line, so each sweep stays short.
 TEST_F(RecordFaultSweepTest, GetRecordReadsAgainOrAnswersTheLostConnection) {
-  const ReadSweepTool tool{"get_record", {{"record_type", "SL_IV"}, {"reference", "IV-00005"}}, {}};
+  const Json invoice = value(
+      "create_record",
+      {{"record_type", "SL_IV"},
+       {"fields", {{"CODE", "300-A0001"}}},
+       {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 2}, {"UNITPRICE", 22.9}}})}});
+  const ReadSweepTool tool{
+      "get_record", {{"record_type", "SL_IV"}, {"reference", invoice["DOCNO"]}}, {}};
   const std::vector<ReadSweepFault> faults = test_support::lost_reading_faults();
   // Each field shown was found, typed and read: a failure point of each member at the least.
   const Json record = value("get_record", tool.arguments);

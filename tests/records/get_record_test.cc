@@ -48,31 +48,41 @@ TEST_F(GetRecordTest, CustomerAsCompactJsonInFieldOrder) {
 }
 
 TEST_F(GetRecordTest, DocumentWithItsLinesAsCompactJson) {
-  const std::vector<Json> first =
-      query("SELECT FIRST 1 DOCNO, DOCDATE FROM SL_IV WHERE CODE = '300-A0001' ORDER BY DOCKEY");
-  ASSERT_FALSE(first.empty());
-  const std::string doc_no = first[0]["DOCNO"];
-  const std::string date = first[0]["DOCDATE"];
+  // An invoice of its own: the demo company's year of trading ends today, so what its invoices
+  // hold, and their keys, change with the date.
+  const Json created = value(
+      "create_record",
+      {{"record_type", "SL_IV"},
+       {"fields", {{"CODE", "300-A0001"}, {"DOCDATE", "2026-01-12"}, {"DESCRIPTION", "Sales"}}},
+       {"lines", Json::array({{{"ITEMCODE", "RICE-5KG"}, {"QTY", 81}, {"UNITPRICE", 22.9}}})}});
+  const std::string doc_no = created["DOCNO"];
+  const std::vector<Json> keys = query(
+      "SELECT i.DOCKEY, d.DTLKEY FROM SL_IV i JOIN SL_IVDTL d ON d.DOCKEY = i.DOCKEY WHERE "
+      "i.DOCNO = '" +
+      doc_no + "'");
+  ASSERT_EQ(keys.size(), 1u);
   std::string lower = doc_no;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   // The number in lower case: its upper-cased form opens the document.
   const std::string got = text("get_record", {{"record_type", "SL_IV"}, {"reference", lower}});
   EXPECT_EQ(
       got,
-      filled(R"j({"record_type":"SL_IV","main":{"DOCKEY":217,"DOCNO":"IV-00005","DOCDATE":"@DATE@)j"
-             R"j(","POSTDATE":"@DATE@","TAXDATE":"@DATE@","CODE":"300-A0001","COMPANYNAME":"Aneka)j"
-             R"j( Kedai Runcit Sdn. Bhd.","ADDRESS1":"No. 8, Jalan Tun Razak","ADDRESS2":"Kampung)j"
-             R"j( Baru","POSTCODE":"50400","CITY":"Kuala Lumpur","STATE":"W.P. Kuala Lumpur","COU)j"
-             R"j(NTRY":"Malaysia","PHONE1":"03-2691 4411","ATTENTION":"Encik Azman","AGENT":"LIM")j"
-             R"j(,"AREA":"KL","TERMS":"30 Days","DESCRIPTION":"Sales","PROJECT":"----","CURRENCYC)j"
-             R"j(ODE":"MYR","CURRENCYRATE":1,"DOCAMT":1854.9,"LOCALDOCAMT":1854.9,"CANCELLED":fal)j"
-             R"j(se,"TRANSFERABLE":true,"LASTMODIFIED":"@DATE@"},"cdsDocDetail":[{"DTLKEY":218,"D)j"
-             R"j(OCKEY":217,"SEQ":1,"ITEMCODE":"RICE-5KG","DESCRIPTION":"Fragrant Rice 5kg","ACCO)j"
-             R"j(UNT":"500-000","PROJECT":"----","LOCATION":"----","UOM":"BAG","RATE":1,"QTY":81,)j"
-             R"j("SQTY":81,"SUOMQTY":0,"UNITPRICE":22.9,"UNITCOST":18.5,"DISCAMT":0,"TAXAMT":0,"L)j"
-             R"j(OCALTAXAMT":0,"TAXABLEAMT":0,"EXEMPTED_TAXAMT":0,"AMOUNT":1854.9,"LOCALAMOUNT":1)j"
-             R"j(854.9,"TRANSFERABLE":true}]})j",
-             {{"@DATE@", date}}));
+      filled(
+          R"j({"record_type":"SL_IV","main":{"DOCKEY":@DOCKEY@,"DOCNO":"@DOCNO@","DOCDATE":)j"
+          R"j("2026-01-12","POSTDATE":"2026-01-12","TAXDATE":"2026-01-12","CODE":"300-A0001",)j"
+          R"j("COMPANYNAME":"Aneka Kedai Runcit Sdn. Bhd.","ADDRESS1":"No. 8, Jalan Tun Razak",)j"
+          R"j("ADDRESS2":"Kampung Baru","POSTCODE":"50400","CITY":"Kuala Lumpur","STATE":"W.P.)j"
+          R"j( Kuala Lumpur","COUNTRY":"Malaysia","PHONE1":"03-2691 4411","ATTENTION":"Encik Az)j"
+          R"j(man","AGENT":"LIM","AREA":"KL","TERMS":"30 Days","DESCRIPTION":"Sales","PROJECT":)j"
+          R"j("----","CURRENCYCODE":"MYR","CURRENCYRATE":1,"DOCAMT":1854.9,"LOCALDOCAMT":1854.9,)j"
+          R"j("CANCELLED":false,"TRANSFERABLE":true},"cdsDocDetail":[{"DTLKEY":@DTLKEY@,"DOCKE)j"
+          R"j(Y":@DOCKEY@,"SEQ":1000,"ITEMCODE":"RICE-5KG","DESCRIPTION":"Fragrant Rice 5kg","A)j"
+          R"j(CCOUNT":"500-000","UOM":"BAG","RATE":1,"QTY":81,"SQTY":81,"SUOMQTY":0,"UNITPRICE)j"
+          R"j(":22.9,"UNITCOST":18.5,"DISCAMT":0,"TAXAMT":0,"LOCALTAXAMT":0,"TAXABLEAMT":0,"EXE)j"
+          R"j(MPTED_TAXAMT":0,"AMOUNT":1854.9,"LOCALAMOUNT":1854.9,"TRANSFERABLE":true}]})j",
+          {{"@DOCNO@", doc_no},
+           {"@DOCKEY@", keys[0]["DOCKEY"].dump()},
+           {"@DTLKEY@", keys[0]["DTLKEY"].dump()}}));
 }
 
 TEST_F(GetRecordTest, RefusalsAndMissingRecords) {

@@ -190,24 +190,29 @@ TEST_F(DemoCompanyTest, BalanceSheetBalancesWithTheAccumulatedProfit) {
   EXPECT_EQ(total_assets, total_liabilities + total_equity + profit);
 
   // The profit and loss over the whole period gives the same profit.
-  auto pnl = query(db(),
-                   "SELECT a.ACCTYPE, t.CODE, a.DESCRIPTION, SUM(t.LOCALCR - t.LOCALDR) AS "
-                   "NET_CREDIT FROM GL_TRANS t JOIN GL_ACC a ON a.CODE = t.CODE WHERE "
-                   "t.CANCELLED = FALSE AND a.ACCTYPE IN ('SL', 'SA', 'CO', 'OI', 'EP', 'EO', "
-                   "'TX') AND t.POSTDATE BETWEEN DATE '1900-01-01' AND " +
-                       today_ +
-                       " GROUP BY a.ACCTYPE, t.CODE, a.DESCRIPTION HAVING "
-                       "SUM(t.LOCALCR - t.LOCALDR) <> 0 ORDER BY t.CODE");
-  ASSERT_EQ(pnl.error, "");
-  std::int64_t net_profit = 0;
-  std::set<std::string> types;
-  for (const auto& row : pnl.rows) {
-    net_profit += cents(row[3]);
-    types.insert(std::get<std::string>(row[0]));
-  }
-  EXPECT_EQ(types.size(), 7u);
-  EXPECT_EQ(net_profit, profit);
-  EXPECT_GT(net_profit, 0);  // a going concern
+  const auto profit_and_loss = [&](const std::string& condition) {
+    auto pnl = query(db(),
+                     "SELECT a.ACCTYPE, SUM(t.LOCALCR - t.LOCALDR) AS NET_CREDIT FROM GL_TRANS t "
+                     "JOIN GL_ACC a ON a.CODE = t.CODE WHERE t.CANCELLED = FALSE AND a.ACCTYPE "
+                     "IN ('SL', 'SA', 'CO', 'OI', 'EP', 'EO', 'TX') AND t.POSTDATE BETWEEN DATE "
+                     "'1900-01-01' AND " +
+                         today_ + condition +
+                         " GROUP BY a.ACCTYPE HAVING SUM(t.LOCALCR - t.LOCALDR) <> 0");
+    EXPECT_EQ(pnl.error, "");
+    std::int64_t net_profit = 0;
+    std::set<std::string> types;
+    for (const auto& row : pnl.rows) {
+      net_profit += cents(row[1]);
+      types.insert(std::get<std::string>(row[0]));
+    }
+    return std::pair(net_profit, types.size());
+  };
+  EXPECT_EQ(profit_and_loss("").first, profit);
+  // Last year's profit, closed into retained earnings, aside: the year of trading, which ends
+  // today, posts to every type and makes a profit, whatever the date.
+  const auto [traded, types] = profit_and_loss(" AND t.DESCRIPTION <> 'Year-end closing'");
+  EXPECT_EQ(types, 7u);
+  EXPECT_GT(traded, 0);  // a going concern
 }
 
 // A party's ledger, in its own currency, is what its invoices and debit notes still have open
@@ -380,11 +385,12 @@ TEST_F(DemoCompanyTest, YearEndClosingEntry) {
                   "'EP', 'EO', 'TX') AND t.POSTDATE <= " +
                       year_end + " GROUP BY t.CODE HAVING SUM(t.LOCALDR - t.LOCALCR) <> 0)"),
             0);
+  // At least one account closed; on 31 December last year holds a single day of trading.
   EXPECT_GT(count(db(),
                   "SELECT COUNT(*) FROM GL_TRANS WHERE DESCRIPTION = 'Year-end closing' "
                   "AND POSTDATE = " +
                       year_end),
-            5);
+            0);
 }
 
 // The cash account's ledger runs past the 500 lines a ledger lists by default.

@@ -166,6 +166,13 @@ class LedgerTest : public ToolTest {
   std::string failure(Json arguments) {
     return error_text_in(registry_, "account_ledger", std::move(arguments));
   }
+  // Every movement of the bank account: how many a year of trading that ends today gives depends
+  // on the date, and may pass the default listing.
+  Json whole_bank_ledger() {
+    Json all = ledger(Json{{"account_code", "310-001"}, {"max_rows", 5000}});
+    EXPECT_EQ(all["truncated"], false);
+    return all;
+  }
 
   ToolRegistry registry_;
 };
@@ -194,7 +201,7 @@ TEST_F(LedgerTest, CustomerLedgerRunsFromTheFirstPostingToToday) {
 }
 
 TEST_F(LedgerTest, StartDateSplitsTheHistoryIntoOpeningBalanceAndLines) {
-  const Json all = ledger(Json{{"account_code", "310-001"}});
+  const Json all = whole_bank_ledger();
   const Json& lines = all["lines"];
   ASSERT_GE(lines.size(), 4u);
   const std::string start = lines[lines.size() / 2]["POSTDATE"];
@@ -207,7 +214,8 @@ TEST_F(LedgerTest, StartDateSplitsTheHistoryIntoOpeningBalanceAndLines) {
       ++listed;
     }
   }
-  const Json period = ledger(Json{{"account_code", "310-001"}, {"date_from", start}});
+  const Json period =
+      ledger(Json{{"account_code", "310-001"}, {"date_from", start}, {"max_rows", 5000}});
   EXPECT_EQ(period["date_from"], start);
   EXPECT_NEAR(money(period["opening_balance"]), before, 0.005);
   EXPECT_EQ(period["lines"].size(), listed);
@@ -221,7 +229,7 @@ TEST_F(LedgerTest, CodeIsComparedTrimmedAndUpperCased) {
 }
 
 TEST_F(LedgerTest, CutLinesStillGiveTheWholeClosingBalance) {
-  const Json all = ledger(Json{{"account_code", "310-001"}});
+  const Json all = whole_bank_ledger();
   const Json cut = ledger(Json{{"account_code", "310-001"}, {"max_rows", 0}});
   EXPECT_EQ(cut["truncated"], true);
   ASSERT_EQ(cut["lines"].size(), 1u);

@@ -8,6 +8,7 @@
 
 #include "common/json.h"
 #include "server/route.h"
+#include "support/tools/days.h"
 #include "tallyr/dates.h"
 #include "tool_fixture.h"
 
@@ -126,6 +127,32 @@ class ProfitAndLossTest : public ToolTest {
     return Json::parse(text(name, std::move(arguments), false));
   }
 
+  // A period of the demo company's trading that holds every type of income and expense. Its year
+  // of trading ends today, and last year's profit is closed into retained earnings on last year's
+  // last day, which empties the accounts of the days before: the longer side of that close, or the
+  // whole history when it has none.
+  static Json trading_period() {
+    const std::string today = today_text();
+    const std::vector<Json> close = query(
+        "SELECT MIN(POSTDATE) AS CLOSED, (SELECT MIN(POSTDATE) FROM GL_TRANS) AS FIRST FROM "
+        "GL_TRANS WHERE DESCRIPTION = 'Year-end closing'");
+    if (close.empty() || !close[0]["CLOSED"].is_string()) {
+      return {{"date_from", "1900-01-01"}, {"date_to", today}};
+    }
+    const std::string closed = close[0]["CLOSED"];
+    const int before = days_between(close[0]["FIRST"], closed);
+    if (before > days_between(closed, today)) {
+      return {{"date_from", "1900-01-01"}, {"date_to", test_support::add_days(closed, -1)}};
+    }
+    return {{"date_from", test_support::add_days(closed, 1)}, {"date_to", today}};
+  }
+
+  static int days_between(const std::string& from, const std::string& to) {
+    int days = 0;
+    for (std::string day = from; day < to; day = test_support::add_days(day, 1)) ++days;
+    return days;
+  }
+
   ToolRegistry registry_ = routes();
 };
 
@@ -155,9 +182,10 @@ TEST_F(ProfitAndLossTest, ArgumentErrors) {
 }
 
 TEST_F(ProfitAndLossTest, DemoCompanyOverItsWholeHistory) {
-  const Json pnl = statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
-  EXPECT_EQ(pnl["date_from"], "1900-01-01");
-  EXPECT_EQ(pnl["date_to"], today_text());
+  const Json whole = statement(Json{{"date_from", " 1900-1-1 "}, {"date_to", today_text()}});
+  EXPECT_EQ(whole["date_from"], "1900-01-01");
+  EXPECT_EQ(whole["date_to"], today_text());
+  const Json pnl = statement(trading_period());
   ASSERT_EQ(pnl["sections"].size(), 7u);  // the demo company posts to every type
   const char* order[] = {"SL", "SA", "CO", "OI", "EP", "EO", "TX"};
   double totals[7] = {};
@@ -186,7 +214,7 @@ TEST_F(ProfitAndLossTest, PeriodWithoutPostings) {
 }
 
 TEST_F(ProfitAndLossTest, CutShortAccountListKeepsTheFiguresWhole) {
-  const Json args{{"date_from", "1900-01-01"}, {"date_to", today_text()}};
+  const Json args = trading_period();
   const Json whole = statement(args);
   const Json cut = statement(args, "profit_and_loss_cut");
   EXPECT_FALSE(whole.contains("truncated"));
