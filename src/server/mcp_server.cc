@@ -51,8 +51,7 @@ asio::awaitable<mcp::Outcome> McpServer::handle(const mcp::RequestContext& conte
     if (listing) co_return *listing;
     co_return handle_tool_list(registry_, context);
   }
-  mcp::RepeatedKeys repeated = context.repeated_params;
-  co_return co_await handle_tool_call(*this, registry_, std::move(params), std::move(repeated));
+  co_return co_await handle_tool_call(*this, registry_, std::move(params), context.repeated_params);
 }
 
 }  // namespace tallyra

@@ -56,7 +56,7 @@ struct ToolRoute {
   std::shared_ptr<const RouteFn> route;
   // False for a tool without parameters, whose route never looks at the arguments: they are
   // ignored whatever their shape, a key given twice among them included.
-  bool reads_arguments;
+  bool reads_arguments = true;
 };
 
 // Tool name (compared byte for byte) -> route. Filled at start-up, read-only while serving. The map

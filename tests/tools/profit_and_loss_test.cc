@@ -140,17 +140,15 @@ class ProfitAndLossTest : public ToolTest {
       return {{"date_from", "1900-01-01"}, {"date_to", today}};
     }
     const std::string closed = close[0]["CLOSED"];
-    const int before = days_between(close[0]["FIRST"], closed);
+    const double before = days_between(close[0]["FIRST"], closed);
     if (before > days_between(closed, today)) {
       return {{"date_from", "1900-01-01"}, {"date_to", test_support::add_days(closed, -1)}};
     }
     return {{"date_from", test_support::add_days(closed, 1)}, {"date_to", today}};
   }
 
-  static int days_between(const std::string& from, const std::string& to) {
-    int days = 0;
-    for (std::string day = from; day < to; day = test_support::add_days(day, 1)) ++days;
-    return days;
+  static double days_between(const std::string& from, const std::string& to) {
+    return *ole_day_number(to) - *ole_day_number(from);
   }
 
   ToolRegistry registry_ = routes();
