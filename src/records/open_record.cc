@@ -86,31 +86,50 @@ Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType&
   Result<platform::ComRef> object = find_business_object(app, type.code);
   if (!object) return object;
 
-  // From the strictest match to the loosest: the reference as given, then upper-cased, then the
-  // code as a master's table stores it; then the same for the trimmed reference. A document
-  // number or code is stored as it was written, blanks included, so " iv-1" opens " IV-1" and
-  // reaches IV-1 only when no " IV-1" exists. A reference of white space alone names no record.
+  // From the strictest match to the loosest: every exact form first (the reference as given,
+  // upper-cased, then the same for the trimmed reference), and only when none names a record, the
+  // code as the company's table stores it (items and masters), for the form with its blanks, then
+  // for the trimmed one. A number or code is stored as it was written, blanks included, so
+  // " iv-1" opens " IV-1" and reaches IV-1 only when no " IV-1" exists. The stored code comes last
+  // because the database compares text with trailing blanks ignored and without regard to the
+  // order of case variants: "CUSTD " must reach CUSTD, not a custd made before it. A reference of
+  // white space alone names no record.
   const std::string_view trimmed = text::trim(reference);
+  const bool blanks_around = !trimmed.empty() && trimmed.size() != reference.size();
+  std::vector<std::string> forms;
+  if (blanks_around) forms.emplace_back(reference);
+  forms.emplace_back(trimmed);
+
+  // Every candidate is tried once, in the order it was added.
   std::vector<std::string> candidates;
-  const auto add_forms = [&](std::string_view form) {
-    add_candidate(candidates, std::string(form));
-    const std::string upper = text::to_upper(form);
-    add_candidate(candidates, upper);
-    if (type.kind == RecordKind::kDocument) return;
-    if (auto stored = stored_code(app, type, upper)) add_candidate(candidates, std::move(*stored));
-  };
-  if (!trimmed.empty() && trimmed.size() != reference.size()) add_forms(reference);
-  add_forms(trimmed);
+  for (const std::string& form : forms) {
+    add_candidate(candidates, form);
+    add_candidate(candidates, text::to_upper(form));
+  }
 
   Result<platform::ComRef> params = get_object_opt(**object, "Params");
   if (!params) return std::move(params).error();
   if (!*params) return returned_nothing("Params");
 
-  for (const std::string& candidate : candidates) {
-    Result<bool> opened = try_candidate(**object, **params, type, candidate);
-    if (!opened) return std::move(opened).error();
-    if (*opened) return object;
+  std::size_t next = 0;
+  const auto try_the_rest = [&]() -> Result<bool> {
+    for (; next < candidates.size(); ++next) {
+      Result<bool> opened = try_candidate(**object, **params, type, candidates[next]);
+      if (!opened || *opened) return opened;
+    }
+    return false;
+  };
+  Result<bool> opened = try_the_rest();
+  if (opened && !*opened && type.kind != RecordKind::kDocument) {
+    for (const std::string& form : forms) {
+      if (auto code = stored_code(app, type, text::to_upper(form))) {
+        add_candidate(candidates, std::move(*code));
+      }
+    }
+    opened = try_the_rest();
   }
+  if (!opened) return std::move(opened).error();
+  if (*opened) return object;
   close_quietly(**object);
   return ToolError::input(std::string(type.label) + " " + std::string(trimmed) + " was not found");
 }

@@ -12,10 +12,11 @@
 namespace tallyra {
 
 // The type's business object, open on the record named by `reference` (a document number, or a
-// code). Tried in turn, from the strictest match to the loosest, each once: when the reference has
-// white space around it, the reference exactly as given, then upper-cased, then (items and
-// masters) the code as the company stores it, matched without regard to case; then the same three
-// for the reference trimmed. None opens: the Message "{label} {trimmed reference} was not found".
+// code). Tried in turn, from the strictest match to the loosest, each once: the reference exactly
+// as given, then upper-cased; the same two for the reference trimmed (when it has white space
+// around it); only then (items and masters) the code as the company stores it, matched without
+// regard to case, for the reference as given, then trimmed. None opens: the Message "{label}
+// {trimmed reference} was not found".
 // The caller owns the object and ends its work with Close (after Cancel where its work failed).
 // Any COM failure ends the search at once with that error, and nothing is left open.
 Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType& type,

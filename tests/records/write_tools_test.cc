@@ -1,9 +1,11 @@
 // The writing record tools on the stand-in's demo company: after every write the ledger still
 // balances and the customer's open receivables move by exactly what was written; every refusal
 // leaves the database as it was. (The same road through the read tools is tests/e2e.)
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "record_fixture.h"
 #include "server/dispatch.h"
 #include "sim/app/test_switches.h"
+#include "text/unicode.h"
 
 namespace tallyra::records_test {
 namespace {
@@ -454,6 +457,114 @@ TEST_F(WriteToolsTest, AReferenceWithBlanksAroundItOpensItsOwnRecordFirst) {
   EXPECT_EQ(value("get_record",
                   {{"record_type", "AR_CUSTOMER"}, {"reference", " custc"}})["main"]["CODE"],
             "CUSTC");
+}
+
+// Numbers and codes that differ only in letter case or in blanks around them: a reference
+// reaches the record it names exactly (as given, upper-cased, then trimmed) before any code the
+// company stores in another case, whichever record was made first, for every kind of record. The
+// write tools (update, cancel, delete) open the same record the read tool does, and change it
+// alone: the others stay, and what the customer owes moves by the one invoice.
+TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) {
+  struct Kind {
+    const char* type;
+    const char* label;
+    const char* key;    // the field that holds the number or code
+    const char* field;  // a text field update_record changes
+  };
+  const std::vector<Kind> kinds = {
+      {"AR_CUSTOMER", "Customer", "CODE", "COMPANYNAME"},
+      {"AP_SUPPLIER", "Supplier", "CODE", "COMPANYNAME"},
+      {"ST_ITEM", "Stock item", "CODE", "DESCRIPTION"},
+      {"GL_ACC", "GL account", "CODE", "DESCRIPTION"},
+      {"SL_IV", "Sales invoice", "DOCNO", "DESCRIPTION"},
+  };
+  struct Case {
+    std::vector<std::string> made;  // in the order they are made; {} stands for the case's number
+    std::string reference;
+    std::string reached;
+    bool by_stored_code = false;  // reached through the stored code: documents have none
+  };
+  const std::vector<Case> cases = {
+      // A blank after the reference: the database would match either case variant.
+      {{"tz{}", "TZ{}"}, "TZ{} ", "TZ{}"},
+      {{"tz{}", "TZ{}"}, "tz{} ", "tz{}"},
+      {{"TZ{}", "tz{}"}, "tz{} ", "tz{}"},
+      {{"TZ{}", "tz{}"}, "TZ{} ", "TZ{}"},
+      // A blank in front: the record stored with it comes first.
+      {{"TZ{}", " TZ{}"}, " tz{}", " TZ{}"},
+      {{" TZ{}", "TZ{}"}, " tz{}", " TZ{}"},
+      // A looser match only when no stricter one exists.
+      {{"TZ{}"}, " tz{} ", "TZ{}"},
+      {{"tz{}"}, "TZ{} ", "tz{}", true},
+  };
+  auto numbered = [](std::string text, int n) {
+    const std::size_t at = text.find("{}");
+    return text.replace(at, 2, "-" + std::to_string(n));
+  };
+  // Numbered apart for each kind: a customer or supplier is also a GL account of its code.
+  int n = 0;
+  for (const Kind& kind : kinds) {
+    const bool document = std::string(kind.type) == "SL_IV";
+    for (const Case& c : cases) {
+      ++n;
+      const std::string reference = numbered(c.reference, n);
+      std::map<std::string, double> amounts;
+      for (const std::string& made : c.made) {
+        const std::string code = numbered(made, n);
+        Json fields = {{kind.key, code}, {kind.field, code}};
+        Json arguments = {{"record_type", kind.type}};
+        if (document) {
+          fields["CODE"] = kCustomer;
+          arguments["lines"] = Json::array(
+              {{{"ITEMCODE", "RICE-5KG"}, {"QTY", 1}, {"UNITPRICE", 10 * (amounts.size() + 1)}}});
+        }
+        if (std::string(kind.type) == "GL_ACC") fields["ACCTYPE"] = "EP";
+        arguments["fields"] = fields;
+        const Json created = value("create_record", arguments);
+        ASSERT_EQ(created[kind.key], code) << created.dump();
+        amounts[code] = created.value("DOCAMT", 0.0);
+      }
+      const std::string where = std::string(kind.type) + " " + reference;
+      const Json by = {{"record_type", kind.type}, {"reference", reference}};
+      if (document && c.by_stored_code) {
+        const std::string trimmed(text::trim(reference));
+        EXPECT_EQ(error_text("get_record", by),
+                  std::string(kind.label) + " " + trimmed + " was not found")
+            << where;
+        continue;
+      }
+      const std::string reached = numbered(c.reached, n);
+      EXPECT_EQ(value("get_record", by)["main"][kind.key], reached) << where;
+      Json change = by;
+      change["fields"] = {{kind.field, "Reached"}};
+      EXPECT_EQ(value("update_record", change)[kind.key], reached) << where;
+      const double owed = outstanding();
+      if (document) {
+        EXPECT_EQ(
+            value("cancel_document", {{"record_type", kind.type}, {"doc_no", reference}})["DOCNO"],
+            reached)
+            << where;
+        EXPECT_NEAR(outstanding(), owed - amounts[reached], 0.005) << where;
+      }
+      EXPECT_EQ(value("delete_record", by)["record"][kind.key], reached) << where;
+      std::vector<std::string> left;
+      for (const std::string& made : c.made) {
+        if (numbered(made, n) != reached) left.push_back(numbered(made, n));
+      }
+      const std::string key(kind.key);
+      std::vector<std::string> stored;
+      for (const Json& row :
+           query("SELECT " + key + " AS K FROM " + kind.type + " WHERE UPPER(TRIM(" + key +
+                 ")) = '" + numbered("TZ{}", n) + "'")) {
+        stored.push_back(row["K"].get<std::string>());
+      }
+      std::sort(stored.begin(), stored.end());
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(stored, left) << where;
+      EXPECT_NEAR(outstanding(), owed - amounts[reached], 0.005) << where;
+    }
+  }
+  expect_books_balanced();
 }
 
 TEST_F(WriteToolsTest, AWriteIsNeverSentTwice) {
