@@ -5,7 +5,6 @@
 
 #include "records/write_fields.h"
 #include "server/tool_result.h"
-#include "text/unicode.h"
 
 namespace tallyra {
 namespace {
@@ -19,8 +18,7 @@ std::optional<std::string> given_text(const Json& fields, std::string_view name)
   for (const auto& [key, value] : fields.items()) {
     if (!same_ascii_name(key, name) || !value.is_string()) continue;
     const std::string& given = value.get_ref<const std::string&>();
-    const std::string_view text = text::trim(given);
-    if (text.empty() || text == "<<New>>") return std::nullopt;
+    if (no_number_given(given)) return std::nullopt;
     return given;
   }
   return std::nullopt;
@@ -39,10 +37,7 @@ std::string record_words(const RecordType& type) {
 WhereToLook stored_record_where(const RecordType& type, std::string_view reference) {
   // open_record tries a reference with white space around it as given before its trimmed form,
   // which may name another record: such a reference is shown as given, in quotes.
-  const std::string_view trimmed = text::trim(reference);
-  const std::string shown = trimmed.empty() || trimmed.size() == reference.size()
-                                ? std::string(trimmed)
-                                : "\"" + std::string(reference) + "\"";
+  const std::string shown = shown_reference(reference);
   return {record_words(type) + " " + shown,
           look_up_with_get_record(type.code, shown, type.kind == RecordKind::kDocument)};
 }
@@ -58,7 +53,7 @@ WhereToLook new_record_where(const RecordType& type, const Json& fields) {
             "look for it by its code with get_record (record_type " + code + ")"};
   }
   std::optional<std::string> party = given_text(fields, "CODE");
-  if (party) party = std::string(text::trim(*party));
+  if (party) party = shown_reference(*party);
   return {record_words(type) + (party ? " for " + *party : std::string()),
           "find its number with run_query (SELECT FIRST 5 DOCNO, DOCDATE FROM " + code +
               " ORDER BY DOCKEY DESC), then look for it by its number with get_record "

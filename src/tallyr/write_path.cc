@@ -6,6 +6,7 @@
 #include "tallyr/login.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/run_on_com_thread.h"
+#include "text/unicode.h"
 
 namespace tallyra {
 namespace {
@@ -45,6 +46,17 @@ std::string look_up_with_get_record(std::string_view type, std::string_view refe
   return std::string("look for it by its ") + (by_number ? "number" : "code") +
          " with get_record (record_type " + std::string(type) + ", reference " +
          std::string(reference) + ")";
+}
+
+bool no_number_given(std::string_view given) {
+  const std::string_view text = text::trim(given);
+  return text.empty() || text == "<<New>>";
+}
+
+std::string shown_reference(std::string_view reference) {
+  const std::string_view trimmed = text::trim(reference);
+  if (trimmed.empty() || trimmed.size() == reference.size()) return std::string(trimmed);
+  return "\"" + std::string(reference) + "\"";
 }
 
 WriteObject::~WriteObject() {

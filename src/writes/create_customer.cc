@@ -25,9 +25,10 @@ ToolFuture create_customer(CreateCustomerParams params, const McpServer& server)
     }
   }
   const std::string code = text::to_upper(params.code);
+  const std::string shown = shown_reference(code);
   CallerNaming naming{
       Json::object({{"CODE", code}}),
-      {"customer " + code, "look for it with search_customers (text " + code + ")"}};
+      {"customer " + shown, "look for it with search_customers (text " + shown + ")"}};
   FillFn fill = [params = std::move(params)](platform::ComObject& object) {
     return fill_new_customer(params, object);
   };

@@ -78,15 +78,18 @@ CallerNaming document_naming(std::string_view words, std::string_view type,
                              const std::string& doc_no, const std::string& customer,
                              std::string_view doc_date, std::string_view listing) {
   CallerNaming naming;
-  if (!doc_no.empty()) naming.given["DOCNO"] = doc_no;
-  naming.given["CODE"] = customer;
-  if (!doc_no.empty()) {
-    naming.where = {std::string(words) + " " + doc_no, look_up_with_get_record(type, doc_no, true)};
+  const std::string party = shown_reference(customer);
+  if (!no_number_given(doc_no)) {
+    naming.given["DOCNO"] = doc_no;
+    naming.given["CODE"] = customer;
+    const std::string number = shown_reference(doc_no);
+    naming.where = {std::string(words) + " " + number, look_up_with_get_record(type, number, true)};
     return naming;
   }
-  naming.where = {std::string(words) + " for customer " + customer,
+  naming.given["CODE"] = customer;
+  naming.where = {std::string(words) + " for customer " + party,
                   "look for the one dated " + std::string(doc_date) + " with " +
-                      std::string(listing) + " for customer " + customer +
+                      std::string(listing) + " for customer " + party +
                       ", then by its number with get_record (record_type " + std::string(type) +
                       ")"};
   return naming;

@@ -95,6 +95,20 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
        1,
        "The connection to Tallyra was lost after the customer P-LOST" + tail +
            "look for it with search_customers (text P-LOST)."},
+      // A number or code with a blank around it names another record than its trimmed form: it
+      // is shown as given, in quotes.
+      {"BizObject.Save=0x80010108:after", invoice_args(" iv-lost2"), "create_sales_invoice",
+       "SL_IV", 1,
+       "The connection to Tallyra was lost after the sales invoice \" iv-lost2\"" + tail +
+           "look for it by its number with get_record (record_type SL_IV, reference \" "
+           "iv-lost2\")."},
+      {"BizObject.Save=0x80010108:after",
+       {{"code", " p-lost2"}, {"company_name", "Lost"}},
+       "create_customer",
+       "AR_CUSTOMER",
+       1,
+       "The connection to Tallyra was lost after the customer \" P-LOST2\"" + tail +
+           "look for it with search_customers (text \" P-LOST2\")."},
   };
   for (const Case& c : cases) {
     const std::int64_t before = count(c.table);
@@ -158,6 +172,24 @@ TEST_F(SaveOnceTest, ASaveThatCannotBeReadBackIsNamedAsTheCallerGaveIt) {
         {"doc_date", " 2026-12-03 "},
         {"amount", 1},
         {"payment_method", "310-001"}},
+       "AR_PM",
+       R"({"CODE":"300-A0001",)" + saved.substr(1) +
+           R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
+           R"(its number with get_record (record_type AR_PM)."})"},
+      // "<<New>>" asks the application for a number, as an empty doc_no does: it is no number
+      // to look for.
+      {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args("<<New>>"),
+       "SL_IV",
+       R"({"CODE":"300-A0001",)" + saved.substr(1) +
+           R"(look for the one dated 2026-12-02 with outstanding_invoices for customer )"
+           R"(300-A0001, then by its number with get_record (record_type SL_IV)."})"},
+      {"BizObject.DataSets=0x800706be:always@2",
+       "create_customer_payment",
+       {{"customer_code", "300-A0001"},
+        {"doc_date", "2026-12-03"},
+        {"amount", 1},
+        {"payment_method", "310-001"},
+        {"doc_no", "<<New>>"}},
        "AR_PM",
        R"({"CODE":"300-A0001",)" + saved.substr(1) +
            R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
