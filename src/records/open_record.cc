@@ -9,6 +9,7 @@
 
 #include "tallyr/business_object.h"
 #include "tallyr/dataset.h"
+#include "tallyr/login.h"
 #include "tallyr/member_calls.h"
 #include "tallyr/select.h"
 #include "tallyr/variant_json.h"
@@ -28,17 +29,22 @@ void add_candidate(std::vector<std::string>& candidates, std::string text) {
 }
 
 // The code as the company's table stores it, when one matches `upper` without regard to case. A
-// failing statement only means one candidate fewer.
-std::optional<std::string> stored_code(platform::ComObject& app, const RecordType& type,
-                                       const std::string& upper) {
+// statement the application refuses only means one candidate fewer; a lost connection ends the
+// search, so that it is tried again on a fresh login rather than answered "not found".
+Result<std::optional<std::string>> stored_code(platform::ComObject& app, const RecordType& type,
+                                               const std::string& upper) {
   const std::string sql = "SELECT FIRST 1 CODE FROM " + std::string(type.code) +
                           " WHERE UPPER(CODE) = " + text::quote_sql(upper);
   Result<QueryResult> result = execute_select(app, sql, 1);
-  if (!result || result->rows.empty()) return std::nullopt;
+  if (!result) {
+    if (is_lost_connection(result.error())) return std::move(result).error();
+    return std::optional<std::string>();
+  }
+  if (result->rows.empty()) return std::optional<std::string>();
   const Json& row = result->rows.front();
   const auto code = row.find("CODE");
-  if (code == row.end() || !code->is_string()) return std::nullopt;
-  return code->get<std::string>();
+  if (code == row.end() || !code->is_string()) return std::optional<std::string>();
+  return std::optional<std::string>(code->get<std::string>());
 }
 
 // Finds the parameter `name` in Params and puts `value` into it.
@@ -120,13 +126,16 @@ Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType&
     return false;
   };
   Result<bool> opened = try_the_rest();
-  if (opened && !*opened && type.kind != RecordKind::kDocument) {
-    for (const std::string& form : forms) {
-      if (auto code = stored_code(app, type, text::to_upper(form))) {
-        add_candidate(candidates, std::move(*code));
+  if (type.kind != RecordKind::kDocument) {
+    for (std::size_t form = 0; form < forms.size() && opened && !*opened; ++form) {
+      Result<std::optional<std::string>> code = stored_code(app, type, text::to_upper(forms[form]));
+      if (!code) {
+        opened = std::move(code).error();
+      } else if (*code) {
+        add_candidate(candidates, std::move(**code));
+        opened = try_the_rest();
       }
     }
-    opened = try_the_rest();
   }
   if (!opened) return std::move(opened).error();
   if (*opened) return object;

@@ -49,8 +49,7 @@ std::string look_up_with_get_record(std::string_view type, std::string_view refe
 }
 
 bool no_number_given(std::string_view given) {
-  const std::string_view text = text::trim(given);
-  return text.empty() || text == "<<New>>";
+  return text::trim(given).empty() || given == "<<New>>";
 }
 
 std::string shown_reference(std::string_view reference) {

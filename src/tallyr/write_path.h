@@ -43,12 +43,13 @@ std::string maybe_done_message(const WhereToLook& where, WriteVerb verb);
 std::string look_up_with_get_record(std::string_view type, std::string_view reference,
                                     bool by_number);
 
-// True when the number or code the caller gave for a new record leaves it to the application:
-// empty, white space alone, or "<<New>>", the application's own "number it for me".
+// True when the caller gave no number or code for a new record (nothing but white space), or
+// "<<New>>", the application's own "number it for me". Anything else, " <<New>> " included, is
+// stored as given.
 bool no_number_given(std::string_view given);
 
 // A number or code as an answer shows it: trimmed, or as given and in quotes when it has white
-// space around it, since the record it names is not the one its trimmed form names.
+// space around it, since the record it names may not be the one its trimmed form names.
 std::string shown_reference(std::string_view reference);
 
 // A business object had for one write. It ends itself on every path: Cancel then Close (their

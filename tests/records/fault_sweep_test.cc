@@ -2,7 +2,7 @@
 // support/fault_sweep.h): a lost connection at each call of a member (after it, or from it on for
 // good), and an ordinary error after each, from the first call on until the tool runs past the
 // last. One table of tools, one of faults. Then get_record, which reads: a lost connection at each
-// reading of a field, once or for good.
+// reading of a field, and while a stored code is looked up, once or for good.
 #include <string>
 #include <vector>
 
@@ -170,6 +170,22 @@ TEST_F(RecordFaultSweepTest, GetRecordReadsAgainOrAnswersTheLostConnection) {
   for (const ReadSweepFault& fault : faults) {
     const int fired = test_support::sweep_read_failure_points(hooks(), tool, fault);
     EXPECT_GE(static_cast<std::size_t>(fired), shown) << fault.member << "=" << fault.code;
+    if (HasFailure()) return;
+  }
+}
+
+// A code reached only through the one its table stores, in another letter case: a lost
+// connection while that code is looked up is read again or answered, never "not found".
+TEST_F(RecordFaultSweepTest, GetRecordByTheStoredCodeReadsAgainOrAnswersTheLostConnection) {
+  text("create_record", {{"record_type", "AR_CUSTOMER"},
+                         {"fields", {{"CODE", "Sw-Stored"}, {"COMPANYNAME", "Stored"}}}});
+  const ReadSweepTool tool{
+      "get_record", {{"record_type", "AR_CUSTOMER"}, {"reference", "sw-stored"}}, {}};
+  EXPECT_EQ(value("get_record", tool.arguments)["main"]["CODE"], "Sw-Stored");
+  for (const ReadSweepFault& fault :
+       {ReadSweepFault{"NewDataSet", "0x800706BA", "The RPC server is unavailable."},
+        ReadSweepFault{"NewDataSet", "0x800706BA:always", "The RPC server is unavailable."}}) {
+    EXPECT_GE(test_support::sweep_read_failure_points(hooks(), tool, fault), 1) << fault.code;
     if (HasFailure()) return;
   }
 }

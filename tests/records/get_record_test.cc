@@ -42,7 +42,7 @@ TEST_F(GetRecordTest, CustomerAsCompactJsonInFieldOrder) {
       {{"@CREATED@", dates[0]["CREATIONDATE"]},
        {"@MODIFIED@", dates[0]["LASTMODIFIED"]},
        {"@OUTSTANDING@", dates[0]["OUTSTANDING"].dump()}});
-  // The code in another case with blanks around it: the stored code opens the record.
+  // The code in another case with blanks around it: trimmed and upper-cased, it opens the record.
   EXPECT_EQ(text("get_record", {{"record_type", " ar_customer "}, {"reference", " 300-a0001 "}}),
             golden);
 }

@@ -493,9 +493,12 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
       // A blank in front: the record stored with it comes first.
       {{"TZ{}", " TZ{}"}, " tz{}", " TZ{}"},
       {{" TZ{}", "TZ{}"}, " tz{}", " TZ{}"},
-      // A looser match only when no stricter one exists.
+      // A looser match only when no stricter one exists: the trimmed form in its own case before
+      // a stored code in another, and a stored code with the blank before one without it.
       {{"TZ{}"}, " tz{} ", "TZ{}"},
+      {{" Tz{}", "TZ{}"}, " tz{}", "TZ{}"},
       {{"tz{}"}, "TZ{} ", "tz{}", true},
+      {{"Tz{}", " Tz{}"}, " tz{}", " Tz{}", true},
   };
   auto numbered = [](std::string text, int n) {
     const std::size_t at = text.find("{}");

@@ -194,6 +194,12 @@ TEST_F(SaveOnceTest, ASaveThatCannotBeReadBackIsNamedAsTheCallerGaveIt) {
        R"({"CODE":"300-A0001",)" + saved.substr(1) +
            R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
            R"(its number with get_record (record_type AR_PM)."})"},
+      // Only "<<New>>" exactly: with blanks around it, it is a number like any other.
+      {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args(" <<New>> "),
+       "SL_IV",
+       R"({"DOCNO":" <<New>> ","CODE":"300-A0001",)" + saved.substr(1) +
+           R"(look for it by its number with get_record (record_type SL_IV, reference )"
+           R"(\" <<New>> \")."})"},
       {"BizObject.DataSets=0x800706be:always@3",
        "create_customer",
        {{"code", "p-named"}, {"company_name", "Named"}},
