@@ -78,15 +78,15 @@ CallerNaming document_naming(std::string_view words, std::string_view type,
                              const std::string& doc_no, const std::string& customer,
                              std::string_view doc_date, std::string_view listing) {
   CallerNaming naming;
-  const std::string party = shown_reference(customer);
-  if (!no_number_given(doc_no)) {
-    naming.given["DOCNO"] = doc_no;
-    naming.given["CODE"] = customer;
+  const bool numbered = !no_number_given(doc_no);
+  if (numbered) naming.given["DOCNO"] = doc_no;
+  naming.given["CODE"] = customer;
+  if (numbered) {
     const std::string number = shown_reference(doc_no);
     naming.where = {std::string(words) + " " + number, look_up_with_get_record(type, number, true)};
     return naming;
   }
-  naming.given["CODE"] = customer;
+  const std::string party = shown_reference(customer);
   naming.where = {std::string(words) + " for customer " + party,
                   "look for the one dated " + std::string(doc_date) + " with " +
                       std::string(listing) + " for customer " + party +

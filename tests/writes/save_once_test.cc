@@ -156,6 +156,21 @@ TEST_F(SaveOnceTest, ASaveThatCannotBeReadBackIsNamedAsTheCallerGaveIt) {
   const std::string saved =
       R"({"summary_unavailable":"The record was saved, but reading it back failed (The remote )"
       R"(procedure call failed.). Do not write it again: )";
+  // Numbered by the application: found among the customer's documents of the day.
+  const std::string invoice_by_day =
+      R"({"CODE":"300-A0001",)" + saved.substr(1) +
+      R"(look for the one dated 2026-12-02 with outstanding_invoices for customer )"
+      R"(300-A0001, then by its number with get_record (record_type SL_IV)."})";
+  const std::string payment_by_day =
+      R"({"CODE":"300-A0001",)" + saved.substr(1) +
+      R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
+      R"(its number with get_record (record_type AR_PM)."})";
+  const Json payment = {{"customer_code", "300-a0001"},
+                        {"doc_date", " 2026-12-03 "},
+                        {"amount", 1},
+                        {"payment_method", "310-001"}};
+  Json new_payment = payment;
+  new_payment["doc_no"] = "<<New>>";
   const std::vector<Case> cases = {
       {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args("IV-NAMED1"),
        "SL_IV",
@@ -163,37 +178,15 @@ TEST_F(SaveOnceTest, ASaveThatCannotBeReadBackIsNamedAsTheCallerGaveIt) {
            R"(look for it by its number with get_record (record_type SL_IV, reference )"
            R"(IV-NAMED1)."})"},
       {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args(), "SL_IV",
-       R"({"CODE":"300-A0001",)" + saved.substr(1) +
-           R"(look for the one dated 2026-12-02 with outstanding_invoices for customer )"
-           R"(300-A0001, then by its number with get_record (record_type SL_IV)."})"},
-      {"BizObject.DataSets=0x800706be:always@2",
-       "create_customer_payment",
-       {{"customer_code", "300-a0001"},
-        {"doc_date", " 2026-12-03 "},
-        {"amount", 1},
-        {"payment_method", "310-001"}},
-       "AR_PM",
-       R"({"CODE":"300-A0001",)" + saved.substr(1) +
-           R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
-           R"(its number with get_record (record_type AR_PM)."})"},
+       invoice_by_day},
+      {"BizObject.DataSets=0x800706be:always@2", "create_customer_payment", payment, "AR_PM",
+       payment_by_day},
       // "<<New>>" asks the application for a number, as an empty doc_no does: it is no number
       // to look for.
       {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args("<<New>>"),
-       "SL_IV",
-       R"({"CODE":"300-A0001",)" + saved.substr(1) +
-           R"(look for the one dated 2026-12-02 with outstanding_invoices for customer )"
-           R"(300-A0001, then by its number with get_record (record_type SL_IV)."})"},
-      {"BizObject.DataSets=0x800706be:always@2",
-       "create_customer_payment",
-       {{"customer_code", "300-A0001"},
-        {"doc_date", "2026-12-03"},
-        {"amount", 1},
-        {"payment_method", "310-001"},
-        {"doc_no", "<<New>>"}},
-       "AR_PM",
-       R"({"CODE":"300-A0001",)" + saved.substr(1) +
-           R"(look for the one dated 2026-12-03 with statement for customer 300-A0001, then by )"
-           R"(its number with get_record (record_type AR_PM)."})"},
+       "SL_IV", invoice_by_day},
+      {"BizObject.DataSets=0x800706be:always@2", "create_customer_payment", new_payment, "AR_PM",
+       payment_by_day},
       // Only "<<New>>" exactly: with blanks around it, it is a number like any other.
       {"BizObject.DataSets=0x800706be:always@3", "create_sales_invoice", invoice_args(" <<New>> "),
        "SL_IV",
