@@ -54,8 +54,13 @@ bool no_number_given(std::string_view given) {
 
 std::string shown_reference(std::string_view reference) {
   const std::string_view trimmed = text::trim(reference);
-  if (trimmed.empty() || trimmed.size() == reference.size()) return std::string(trimmed);
-  return "\"" + std::string(reference) + "\"";
+  const bool blanks_around = !trimmed.empty() && trimmed.size() != reference.size();
+  if (!blanks_around && trimmed.find_first_of("\"\\") == std::string_view::npos) {
+    return std::string(trimmed);
+  }
+  // Text that is not UTF-8 can't arrive in a JSON argument; were it there, it is replaced rather
+  // than thrown on.
+  return Json(std::string(reference)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 WriteObject::~WriteObject() {

@@ -48,8 +48,11 @@ std::string look_up_with_get_record(std::string_view type, std::string_view refe
 // stored as given.
 bool no_number_given(std::string_view given);
 
-// A number or code as an answer shows it: trimmed, or as given and in quotes when it has white
-// space around it, since the record it names may not be the one its trimmed form names.
+// A number or code as an answer shows it, told apart from every other: trimmed, or as given and
+// written as a JSON string (in quotes, its quote marks, backslashes and control characters
+// escaped) when it has white space around it, since the record it names may not be the one its
+// trimmed form names, or holds a quote mark or backslash, so that "\" IV-7\"" never reads as
+// " IV-7".
 std::string shown_reference(std::string_view reference);
 
 // A business object had for one write. It ends itself on every path: Cancel then Close (their

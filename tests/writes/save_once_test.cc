@@ -109,6 +109,19 @@ TEST_F(SaveOnceTest, ALostConnectionFromSaveOrTheReadBackIsAnsweredNotRepeated) 
        1,
        "The connection to Tallyra was lost after the customer \" P-LOST2\"" + tail +
            "look for it with search_customers (text \" P-LOST2\")."},
+      // Quote marks or a backslash in the number or code itself: shown as a JSON string, so that
+      // it never reads as a number with blanks around it.
+      {"BizObject.Save=0x80010108:after", invoice_args("\" IV-LOST3\""), "create_sales_invoice",
+       "SL_IV", 1,
+       R"(The connection to Tallyra was lost after the sales invoice "\" IV-LOST3\"")" + tail +
+           R"(look for it by its number with get_record (record_type SL_IV, reference "\" IV-LOST3\"").)"},
+      {"BizObject.Save=0x80010108:after",
+       {{"code", "p\\lost3"}, {"company_name", "Lost"}},
+       "create_customer",
+       "AR_CUSTOMER",
+       1,
+       R"(The connection to Tallyra was lost after the customer "P\\LOST3")" + tail +
+           R"(look for it with search_customers (text "P\\LOST3").)"},
   };
   for (const Case& c : cases) {
     const std::int64_t before = count(c.table);
