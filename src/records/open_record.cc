@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,38 +12,43 @@
 #include "tallyr/member_calls.h"
 #include "tallyr/select.h"
 #include "tallyr/variant_json.h"
+#include "tallyr/write_path.h"
 #include "text/sql_quote.h"
 #include "text/unicode.h"
 
 namespace tallyra {
 namespace {
 
+// The most stored codes one reference is matched with: enough to name every case variant of a
+// code in a refusal.
+constexpr std::uint32_t kMostStoredCodes = 100;
+
 constexpr std::array<std::string_view, 8> kSummaryFields = {
     "DOCKEY", "CODE", "COMPANYNAME", "DOCNO", "DOCDATE", "DESCRIPTION", "DOCAMT", "CANCELLED"};
 
-void add_candidate(std::vector<std::string>& candidates, std::string text) {
-  if (std::find(candidates.begin(), candidates.end(), text) == candidates.end()) {
-    candidates.push_back(std::move(text));
+// Every code in the type's table that the database matches with `form` without regard to case,
+// with the upper-casing of both sides left to the database, so that one mapping decides ("ß"
+// stays "ß" on both). Stored codes as they are, ordered. The database also ignores trailing
+// blanks, so "TB-1 " matches both "Tb-1" and "tB-1 ".
+Result<std::vector<std::string>> stored_codes(platform::ComObject& app, const RecordType& type,
+                                              std::string_view form) {
+  const std::string sql = "SELECT CODE FROM " + std::string(type.code) +
+                          " WHERE UPPER(CODE) = UPPER(" + text::quote_sql(form) + ") ORDER BY CODE";
+  Result<QueryResult> result = execute_select(app, sql, kMostStoredCodes);
+  if (!result) return std::move(result).error();
+  std::vector<std::string> codes;
+  for (const Json& row : result->rows) {
+    const auto code = row.find("CODE");
+    if (code == row.end() || !code->is_string()) {
+      return ToolError::internal("a stored code that is not text");
+    }
+    codes.push_back(code->get<std::string>());
   }
-}
-
-// The code as the company's table stores it, when one matches `upper` without regard to case. A
-// statement the application refuses only means one candidate fewer; a lost connection ends the
-// search, so that it is tried again on a fresh login rather than answered "not found".
-Result<std::optional<std::string>> stored_code(platform::ComObject& app, const RecordType& type,
-                                               const std::string& upper) {
-  const std::string sql = "SELECT FIRST 1 CODE FROM " + std::string(type.code) +
-                          " WHERE UPPER(CODE) = " + text::quote_sql(upper);
-  Result<QueryResult> result = execute_select(app, sql, 1);
-  if (!result) {
-    if (is_lost_connection(result.error())) return std::move(result).error();
-    return std::optional<std::string>();
+  // Cut short before a second code was read: the answer may be incomplete.
+  if (result->truncated && codes.size() < 2) {
+    return ToolError::internal("the reading was cut short");
   }
-  if (result->rows.empty()) return std::optional<std::string>();
-  const Json& row = result->rows.front();
-  const auto code = row.find("CODE");
-  if (code == row.end() || !code->is_string()) return std::optional<std::string>();
-  return std::optional<std::string>(code->get<std::string>());
+  return codes;
 }
 
 // Finds the parameter `name` in Params and puts `value` into it.
@@ -85,60 +89,83 @@ Result<bool> try_candidate(platform::ComObject& object, platform::ComObject& par
   return false;
 }
 
+// The look-up of the stored code failed: the search ends with that failure. A lost connection
+// stays as it is, so that the whole job is read again on a fresh login; any other failure keeps
+// its kind and code and says what failed.
+ToolError look_up_failed(const RecordType& type, std::string_view reference, ToolError error) {
+  if (is_lost_connection(error)) return error;
+  error.error.message = std::string(type.label) + " " + shown_reference(reference) +
+                        " could not be looked up by its stored code: " + error.error.message;
+  return error;
+}
+
+// "{label} {reference} matches more than one record: {code}, {code}. Give the code exactly as it
+// is stored."
+ToolError more_than_one(const RecordType& type, std::string_view reference,
+                        const std::vector<std::string>& codes) {
+  std::string text = std::string(type.label) + " " + shown_reference(reference) +
+                     " matches more than one record: ";
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += shown_reference(codes[i]);
+  }
+  return ToolError::input(text + ". Give the code exactly as it is stored.");
+}
+
 }  // namespace
 
 Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType& type,
                                      std::string_view reference) {
   Result<platform::ComRef> object = find_business_object(app, type.code);
   if (!object) return object;
-
-  // From the strictest match to the loosest: every exact form first (the reference as given,
-  // upper-cased, then the same for the trimmed reference), and only when none names a record, the
-  // code as the company's table stores it (items and masters), for the form with its blanks, then
-  // for the trimmed one. A number or code is stored as it was written, blanks included, so
-  // " iv-1" opens " IV-1" and reaches IV-1 only when no " IV-1" exists. The stored code comes last
-  // because the database compares text with trailing blanks ignored and without regard to the
-  // order of case variants: "CUSTD " must reach CUSTD, not a custd made before it. A reference of
-  // white space alone names no record.
-  const std::string_view trimmed = text::trim(reference);
-  const bool blanks_around = !trimmed.empty() && trimmed.size() != reference.size();
-  std::vector<std::string> forms;
-  if (blanks_around) forms.emplace_back(reference);
-  forms.emplace_back(trimmed);
-
-  // Every candidate is tried once, in the order it was added.
-  std::vector<std::string> candidates;
-  for (const std::string& form : forms) {
-    add_candidate(candidates, form);
-    add_candidate(candidates, text::to_upper(form));
-  }
-
   Result<platform::ComRef> params = get_object_opt(**object, "Params");
   if (!params) return std::move(params).error();
   if (!*params) return returned_nothing("Params");
 
-  std::size_t next = 0;
-  const auto try_the_rest = [&]() -> Result<bool> {
-    for (; next < candidates.size(); ++next) {
-      Result<bool> opened = try_candidate(**object, **params, type, candidates[next]);
-      if (!opened || *opened) return opened;
-    }
-    return false;
-  };
-  Result<bool> opened = try_the_rest();
-  if (type.kind != RecordKind::kDocument) {
-    for (std::size_t form = 0; form < forms.size() && opened && !*opened; ++form) {
-      Result<std::optional<std::string>> code = stored_code(app, type, text::to_upper(forms[form]));
-      if (!code) {
-        opened = std::move(code).error();
-      } else if (*code) {
-        add_candidate(candidates, std::move(**code));
-        opened = try_the_rest();
+  // The forms of the reference, strictest first: as given when it has white space around it (a
+  // number or code is stored as written, blanks included, so " iv-1" names " IV-1" before IV-1),
+  // then trimmed. A reference of white space alone has the one empty form.
+  const std::string_view trimmed = text::trim(reference);
+  std::vector<std::string_view> forms;
+  if (!trimmed.empty() && trimmed.size() != reference.size()) forms.push_back(reference);
+  forms.push_back(trimmed);
+
+  // 1. Every exact form: each form as it is, then upper-cased; each text tried once.
+  std::vector<std::string> exact;
+  for (const std::string_view form : forms) {
+    for (std::string candidate : {std::string(form), text::to_upper(form)}) {
+      if (std::find(exact.begin(), exact.end(), candidate) == exact.end()) {
+        exact.push_back(std::move(candidate));
       }
     }
   }
-  if (!opened) return std::move(opened).error();
-  if (*opened) return object;
+  for (const std::string& candidate : exact) {
+    Result<bool> opened = try_candidate(**object, **params, type, candidate);
+    if (!opened) return std::move(opened).error();
+    if (*opened) return object;
+  }
+
+  // 2. Items and masters: the code as the table stores it, matched without regard to case, for
+  // each form in turn. One stored code is the record named, and the search ends with it; none
+  // goes on with the next form; more than one is refused, since a write must never fall on a
+  // record chosen by the order of storage. A failed look-up ends the search: a looser form might
+  // reach another record, and "not found" might name one that exists.
+  if (type.kind != RecordKind::kDocument) {
+    for (const std::string_view form : forms) {
+      Result<std::vector<std::string>> codes = stored_codes(app, type, form);
+      if (!codes) return look_up_failed(type, reference, std::move(codes).error());
+      if (codes->empty()) continue;
+      if (codes->size() > 1) {
+        close_quietly(**object);
+        return more_than_one(type, reference, *codes);
+      }
+      Result<bool> opened = try_candidate(**object, **params, type, codes->front());
+      if (!opened) return std::move(opened).error();
+      if (*opened) return object;
+      break;
+    }
+  }
+
   close_quietly(**object);
   return ToolError::input(std::string(type.label) + " " + std::string(trimmed) + " was not found");
 }

@@ -190,5 +190,108 @@ TEST_F(RecordFaultSweepTest, GetRecordByTheStoredCodeReadsAgainOrAnswersTheLostC
   }
 }
 
+// Every call of the stored-code look-up failing, one by one, with an error that is not a lost
+// connection: the search ends with that error. It never falls on the looser form's record beside
+// the one named, never changes the one named, and never calls it "not found". A run that gets past
+// the look-up (a success, or a failure met later) ends the sweep of that member.
+TEST_F(RecordFaultSweepTest, AFailedStoredCodeLookUpEndsTheSearch) {
+  struct Fault {
+    const char* member;
+    const char* code;
+    const char* message;  // the application's own text of the failure
+  };
+  const std::vector<Fault> faults = {
+      {"Application.DBManager", "0x80004005", "Unspecified error"},
+      {"DBManager.NewDataSet", "0x80004005", "Unspecified error"},
+      {"Dataset.Fields", "0x80020009", "Injected failure"},
+      {"Fields.Count", "0x8001010A", "The message filter indicated that the application is busy."},
+      {"Fields.Items", "0x80004005", "Unspecified error"},
+      {"Field.FieldName", "0x80004005", "Unspecified error"},
+      {"Field.DataType", "0x80020009", "Injected failure"},
+      {"Dataset.First", "0x8001010A", "The message filter indicated that the application is busy."},
+      {"Dataset.Eof", "0x80004005", "Unspecified error"},
+      {"Field.Value", "0x80020009", "Injected failure"},
+      {"Dataset.Next", "0x80004005", "Unspecified error"},
+  };
+  struct Setup {
+    std::vector<std::string> made;
+    std::string reference;
+    std::string named;  // the record the reference reaches when nothing fails
+    std::string shown;  // the reference as the failure names it
+  };
+  const std::vector<Setup> setups = {
+      // Only the stored code reaches it: a failure dropped would answer "not found".
+      {{"Sw-Fs"}, "sw-fs", "Sw-Fs", "sw-fs"},
+      // The trimmed form's look-up would reach the other one.
+      {{" Sw-Tz", "Sw-Tz"}, " sw-tz", " Sw-Tz", R"(" sw-tz")"},
+  };
+  const std::vector<std::string> tools = {"get_record", "update_record", "delete_record"};
+  int serial = 0;
+  for (const Setup& setup : setups) {
+    std::string made_list;
+    for (const std::string& code : setup.made) {
+      made_list += (made_list.empty() ? "'" : ", '") + code + "'";
+    }
+    const auto names = [&] {
+      Json state = Json::object();
+      for (const Json& row :
+           query("SELECT CODE, COMPANYNAME FROM AR_CUSTOMER WHERE CODE IN (" + made_list + ")")) {
+        state[row["CODE"].get<std::string>()] = row["COMPANYNAME"];
+      }
+      return state;
+    };
+    const std::string failed =
+        "Customer " + setup.shown + " could not be looked up by its stored code: ";
+    for (const std::string& tool : tools) {
+      for (const Fault& fault : faults) {
+        int fired = 0;
+        for (int n = 1;; ++n) {
+          for (const std::string& code : setup.made) {
+            if (names().contains(code)) continue;
+            text("create_record", {{"record_type", "AR_CUSTOMER"},
+                                   {"fields", {{"CODE", code}, {"COMPANYNAME", code}}}});
+          }
+          const std::string renamed = "Swept " + std::to_string(++serial);
+          Json arguments = {{"record_type", "AR_CUSTOMER"}, {"reference", setup.reference}};
+          if (tool == "update_record") arguments["fields"] = {{"COMPANYNAME", renamed}};
+          const Json before = names();
+          const std::string rule =
+              std::string(fault.member) + "=" + fault.code + "@" + std::to_string(n);
+          fail_members(rule);
+          const Json answer = call(tool, arguments);
+          fail_members("");
+          const Json after = names();
+          const std::string text = test_support::answer_text(answer);
+          const std::string where = tool + " " + setup.reference + " with " + rule + ": " + text;
+
+          EXPECT_EQ(text.find("was not found"), std::string::npos) << where;
+          Json expected = before;
+          if (answer.value("isError", true)) {
+            if (text.starts_with(failed)) {
+              EXPECT_EQ(text, failed + fault.message) << where;
+              ++fired;
+            }
+          } else if (tool == "get_record") {
+            // A field whose type could not be read is left out; each was made with its code as
+            // its name.
+            const Json main = Json::parse(text)["main"];
+            EXPECT_EQ(main.value("CODE", setup.named), setup.named) << where;
+            EXPECT_EQ(main.value("COMPANYNAME", setup.named), setup.named) << where;
+          } else if (tool == "update_record") {
+            expected[setup.named] = renamed;
+          } else if (tool == "delete_record") {
+            expected.erase(setup.named);
+          }
+          EXPECT_EQ(after, expected) << where;
+          if (HasFailure() || !text.starts_with(failed)) break;
+        }
+        // The member's first call is the look-up's.
+        EXPECT_GE(fired, 1) << tool << " " << setup.reference << " with " << fault.member;
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tallyra::records_test

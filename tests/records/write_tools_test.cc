@@ -21,6 +21,7 @@
 #include "record_fixture.h"
 #include "server/dispatch.h"
 #include "sim/app/test_switches.h"
+#include "text/sql_quote.h"
 #include "text/unicode.h"
 
 namespace tallyra::records_test {
@@ -481,8 +482,10 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
   struct Case {
     std::vector<std::string> made;  // in the order they are made; {} stands for the case's number
     std::string reference;
-    std::string reached;
-    bool by_stored_code = false;  // reached through the stored code: documents have none
+    std::string reached;          // empty: no record is reached
+    bool by_stored_code = false;  // reached (or refused) through the stored code: documents have
+                                  // none, and answer "not found"
+    std::string refused = {};     // the refusal, without its label and its last sentence
   };
   const std::vector<Case> cases = {
       // A blank after the reference: the database would match either case variant.
@@ -499,10 +502,31 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
       {{" Tz{}", "TZ{}"}, " tz{}", "TZ{}"},
       {{"tz{}"}, "TZ{} ", "tz{}", true},
       {{"Tz{}", " Tz{}"}, " tz{}", " Tz{}", true},
+      {{" Tz{}", "Tz{}"}, " tz{}", " Tz{}", true},
+      // Two stored codes match and neither exactly: refused, whichever was made first. The
+      // database ignores a trailing blank, so a code stored with one is a twin too.
+      {{"Kx{}", "kX{}"}, "kx{}", "", true, "kx{} matches more than one record: Kx{}, kX{}"},
+      {{"kX{}", "Kx{}"}, "kx{}", "", true, "kx{} matches more than one record: Kx{}, kX{}"},
+      {{"Tb{}", "tB{} "},
+       "tb{} ",
+       "",
+       true,
+       R"("tb{} " matches more than one record: Tb{}, "tB{} ")"},
+      {{"tB{} ", "Tb{}"},
+       "tb{} ",
+       "",
+       true,
+       R"("tb{} " matches more than one record: Tb{}, "tB{} ")"},
+      // The database upper-cases both sides: ß stays ß, never SS.
+      {{"Strasse{}", "Straße{}"}, "straße{}", "Straße{}", true},
+      {{"Straße{}", "Strasse{}"}, "straße{}", "Straße{}", true},
+      {{"Straße{}"}, "STRAßE{}", "Straße{}", true},
   };
   auto numbered = [](std::string text, int n) {
-    const std::size_t at = text.find("{}");
-    return text.replace(at, 2, "-" + std::to_string(n));
+    for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
+      text.replace(at, 2, "-" + std::to_string(n));
+    }
+    return text;
   };
   // Numbered apart for each kind: a customer or supplier is also a GL account of its code.
   int n = 0;
@@ -512,6 +536,7 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
       ++n;
       const std::string reference = numbered(c.reference, n);
       std::map<std::string, double> amounts;
+      std::string made_list;
       for (const std::string& made : c.made) {
         const std::string code = numbered(made, n);
         Json fields = {{kind.key, code}, {kind.field, code}};
@@ -526,6 +551,7 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
         const Json created = value("create_record", arguments);
         ASSERT_EQ(created[kind.key], code) << created.dump();
         amounts[code] = created.value("DOCAMT", 0.0);
+        made_list += (made_list.empty() ? "" : ", ") + text::quote_sql(code);
       }
       const std::string where = std::string(kind.type) + " " + reference;
       const Json by = {{"record_type", kind.type}, {"reference", reference}};
@@ -536,35 +562,45 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
             << where;
         continue;
       }
-      const std::string reached = numbered(c.reached, n);
-      EXPECT_EQ(value("get_record", by)["main"][kind.key], reached) << where;
       Json change = by;
       change["fields"] = {{kind.field, "Reached"}};
-      EXPECT_EQ(value("update_record", change)[kind.key], reached) << where;
       const double owed = outstanding();
-      if (document) {
-        EXPECT_EQ(
-            value("cancel_document", {{"record_type", kind.type}, {"doc_no", reference}})["DOCNO"],
-            reached)
-            << where;
-        EXPECT_NEAR(outstanding(), owed - amounts[reached], 0.005) << where;
+      std::string reached;
+      if (c.reached.empty()) {
+        const std::string refused = std::string(kind.label) + " " + numbered(c.refused, n) +
+                                    ". Give the code exactly as it is stored.";
+        EXPECT_EQ(error_text("get_record", by), refused) << where;
+        EXPECT_EQ(error_text("update_record", change), refused) << where;
+        EXPECT_EQ(error_text("delete_record", by), refused) << where;
+      } else {
+        reached = numbered(c.reached, n);
+        EXPECT_EQ(value("get_record", by)["main"][kind.key], reached) << where;
+        EXPECT_EQ(value("update_record", change)[kind.key], reached) << where;
+        if (document) {
+          EXPECT_EQ(value("cancel_document",
+                          {{"record_type", kind.type}, {"doc_no", reference}})["DOCNO"],
+                    reached)
+              << where;
+          EXPECT_NEAR(outstanding(), owed - amounts[reached], 0.005) << where;
+        }
+        EXPECT_EQ(value("delete_record", by)["record"][kind.key], reached) << where;
       }
-      EXPECT_EQ(value("delete_record", by)["record"][kind.key], reached) << where;
+      // The others stay as they were made: neither changed nor deleted.
       std::vector<std::string> left;
       for (const std::string& made : c.made) {
-        if (numbered(made, n) != reached) left.push_back(numbered(made, n));
+        if (numbered(made, n) != reached)
+          left.push_back(numbered(made, n) + " " + numbered(made, n));
       }
       const std::string key(kind.key);
       std::vector<std::string> stored;
-      for (const Json& row :
-           query("SELECT " + key + " AS K FROM " + kind.type + " WHERE UPPER(TRIM(" + key +
-                 ")) = '" + numbered("TZ{}", n) + "'")) {
-        stored.push_back(row["K"].get<std::string>());
+      for (const Json& row : query("SELECT " + key + " AS K, " + kind.field + " AS F FROM " +
+                                   kind.type + " WHERE " + key + " IN (" + made_list + ")")) {
+        stored.push_back(row["K"].get<std::string>() + " " + row["F"].get<std::string>());
       }
       std::sort(stored.begin(), stored.end());
       std::sort(left.begin(), left.end());
       EXPECT_EQ(stored, left) << where;
-      EXPECT_NEAR(outstanding(), owed - amounts[reached], 0.005) << where;
+      EXPECT_NEAR(outstanding(), owed - (reached.empty() ? 0 : amounts[reached]), 0.005) << where;
     }
   }
   expect_books_balanced();

@@ -33,6 +33,7 @@ constexpr MessageEntry kMessages[] = {
     {0x8000FFFF, u"Catastrophic failure"},
     {0x80010105, u"The server threw an exception."},
     {0x80010108, u"The object invoked has disconnected from its clients."},
+    {0x8001010A, u"The message filter indicated that the application is busy."},
     {0x8001010E,
      u"The application called an interface that was marshalled for a different thread."},
     {0x80020003, u"Member not found."},
