@@ -19,8 +19,8 @@
 namespace tallyra {
 namespace {
 
-// The most stored codes one reference is matched with: enough to name every case variant of a
-// code in a refusal.
+// The most stored codes read for one form. More than one is refused all the same; the refusal
+// names those read.
 constexpr std::uint32_t kMostStoredCodes = 100;
 
 constexpr std::array<std::string_view, 8> kSummaryFields = {
@@ -149,8 +149,9 @@ Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType&
   // each form in turn. One stored code is the record named, and the search ends with it; none
   // goes on with the next form; more than one is refused, since a write must never fall on a
   // record chosen by the order of storage. A failed look-up ends the search: a looser form might
-  // reach another record, and "not found" might name one that exists.
-  if (type.kind != RecordKind::kDocument) {
+  // reach another record, and "not found" might name one that exists. A reference of white space
+  // alone names no record, and is looked up for none.
+  if (type.kind != RecordKind::kDocument && !trimmed.empty()) {
     for (const std::string_view form : forms) {
       Result<std::vector<std::string>> codes = stored_codes(app, type, form);
       if (!codes) return look_up_failed(type, reference, std::move(codes).error());

@@ -21,8 +21,10 @@ namespace tallyra {
 // is stored." (each shown as `shown_reference` shows it). A failed look-up ends the search: a lost
 // connection as it is, any other failure as "{label} {reference} could not be looked up by its
 // stored code: {its text}". None opens: the Message "{label} {trimmed reference} was not found".
+// A reference of white space alone has no stored-code look-up.
 // The caller owns the object and ends its work with Close (after Cancel where its work failed).
-// Any COM failure ends the search at once with that error, and nothing is left open.
+// Any COM failure ends the search at once with that error (the look-up's worded as above), and
+// nothing is left open.
 Result<platform::ComRef> open_record(platform::ComObject& app, const RecordType& type,
                                      std::string_view reference);
 

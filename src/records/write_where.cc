@@ -36,7 +36,7 @@ std::string record_words(const RecordType& type) {
 
 WhereToLook stored_record_where(const RecordType& type, std::string_view reference) {
   // open_record tries a reference with white space around it as given before its trimmed form,
-  // which may name another record: such a reference is shown as given, in quotes.
+  // which may name another record: such a reference is shown as given (`shown_reference`).
   const std::string shown = shown_reference(reference);
   return {record_words(type) + " " + shown,
           look_up_with_get_record(type.code, shown, type.kind == RecordKind::kDocument)};

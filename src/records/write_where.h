@@ -19,7 +19,7 @@ namespace tallyra {
 std::string record_words(const RecordType& type);
 
 // A stored record named by the caller's reference: by its number or code with get_record. The
-// reference is shown trimmed, or as given and in quotes when it has white space around it.
+// reference is shown as `shown_reference` shows it.
 WhereToLook stored_record_where(const RecordType& type, std::string_view reference);
 
 // A new record from create_record's `fields`: by the DOCNO (documents) or CODE (other records)

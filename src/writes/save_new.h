@@ -47,7 +47,7 @@ Result<Json> save_new_biz_object(platform::ComObject& app, std::string_view obje
 // numbered by the application (`no_number_given`: empty or "<<New>>"): its given DOCNO and CODE,
 // and where to look for it: by its number with get_record when given, else among the customer's
 // documents of that date with `listing` (the read tool that lists them), then by number. A number
-// or code with white space around it is shown in quotes (`shown_reference`).
+// or code is shown as `shown_reference` shows it.
 CallerNaming document_naming(std::string_view words, std::string_view type,
                              const std::string& doc_no, const std::string& customer,
                              std::string_view doc_date, std::string_view listing);

@@ -2,7 +2,8 @@
 // support/fault_sweep.h): a lost connection at each call of a member (after it, or from it on for
 // good), and an ordinary error after each, from the first call on until the tool runs past the
 // last. One table of tools, one of faults. Then get_record, which reads: a lost connection at each
-// reading of a field, and while a stored code is looked up, once or for good.
+// reading of a field, and while a stored code is looked up, once or for good. Last, every call of
+// the stored-code look-up failing in get_record, update_record and delete_record.
 #include <string>
 #include <vector>
 
@@ -222,6 +223,8 @@ TEST_F(RecordFaultSweepTest, AFailedStoredCodeLookUpEndsTheSearch) {
   const std::vector<Setup> setups = {
       // Only the stored code reaches it: a failure dropped would answer "not found".
       {{"Sw-Fs"}, "sw-fs", "Sw-Fs", "sw-fs"},
+      // Found by the second look-up, of the trimmed form, after the first found nothing.
+      {{"Sw-Ft"}, " sw-ft", "Sw-Ft", R"(" sw-ft")"},
       // The trimmed form's look-up would reach the other one.
       {{" Sw-Tz", "Sw-Tz"}, " sw-tz", " Sw-Tz", R"(" sw-tz")"},
   };

@@ -507,6 +507,7 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
       // database ignores a trailing blank, so a code stored with one is a twin too.
       {{"Kx{}", "kX{}"}, "kx{}", "", true, "kx{} matches more than one record: Kx{}, kX{}"},
       {{"kX{}", "Kx{}"}, "kx{}", "", true, "kx{} matches more than one record: Kx{}, kX{}"},
+      {{"Kx{}", "kX{}"}, " kx{}", "", true, R"(" kx{}" matches more than one record: Kx{}, kX{})"},
       {{"Tb{}", "tB{} "},
        "tb{} ",
        "",
