@@ -11,6 +11,7 @@
 
 #include "record_fixture.h"
 #include "support/fault_sweep.h"
+#include "text/sql_quote.h"
 
 namespace tallyra::records_test {
 namespace {
@@ -233,7 +234,7 @@ TEST_F(RecordFaultSweepTest, AFailedStoredCodeLookUpEndsTheSearch) {
   for (const Setup& setup : setups) {
     std::string made_list;
     for (const std::string& code : setup.made) {
-      made_list += (made_list.empty() ? "'" : ", '") + code + "'";
+      made_list += (made_list.empty() ? "" : ", ") + text::quote_sql(code);
     }
     const auto names = [&] {
       Json state = Json::object();

@@ -589,8 +589,8 @@ TEST_F(WriteToolsTest, AReferenceReachesItsStrictestMatchWhicheverWasMadeFirst) 
       // The others stay as they were made: neither changed nor deleted.
       std::vector<std::string> left;
       for (const std::string& made : c.made) {
-        if (numbered(made, n) != reached)
-          left.push_back(numbered(made, n) + " " + numbered(made, n));
+        const std::string code = numbered(made, n);
+        if (code != reached) left.push_back(code + " " + code);
       }
       const std::string key(kind.key);
       std::vector<std::string> stored;
